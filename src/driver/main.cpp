@@ -1,0 +1,5 @@
+// The entry point: the program takes no arguments and its whole run is the
+// main menu.
+#include "driver/main_menu.h"
+
+int main() { RunMainMenu(); }

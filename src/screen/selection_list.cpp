@@ -1,0 +1,95 @@
+// The selection list through which every choice is made, and its two screen
+// helpers. Each pass clears and redraws the whole screen, waits for one mouse
+// event or key code, acts on it and pauses 100 ms; the arithmetic of moving
+// the highlight is in list_moves.h.
+#include "screen/selection_list.h"
+
+#include "platform/console.h"
+#include "platform/input_pump.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "screen/list_moves.h"
+
+namespace {
+
+constexpr uint8_t PointerMark = 219;  // the full block of code page 437
+constexpr int PassPauseMs = 100;
+
+struct ListState {
+    uint8_t first;
+    uint8_t last;
+    uint8_t highlighted;
+    MouseEvent lastMouse;
+};
+
+void DrawPass(const ListState& list, const MenuLines& lines) {
+    ClearScreen();
+    Text mark = MakeTextFromBytes(&PointerMark, 1);
+    PutTextAt(static_cast<uint8_t>(list.lastMouse.column + 1), static_cast<uint8_t>(list.lastMouse.row + 1), mark);
+    MoveCursor(1, 1);
+    for (int i = 1; i <= list.last; ++i) {
+        SetTextColour(i == list.highlighted ? ColourRed : ColourLightGrey);
+        WriteText(MenuLine(lines, i));
+        EndLine();
+    }
+    ParkCursor(1, static_cast<uint8_t>(CursorRow() + 1));
+}
+
+// Waits for a mouse event or a waiting key. Every mouse event puts the
+// highlight on the pointer's row; the highlight is clamped whether or not
+// one came.
+void WaitForEventOrKey(ListState& list) {
+    for (;;) {
+        PollMouseEvent(list.lastMouse);
+        if (list.lastMouse.kind != EventNone) list.highlighted = static_cast<uint8_t>(list.lastMouse.row + 1);
+        list.highlighted = ClampHighlight(list.highlighted, list.first, list.last);
+        if (list.lastMouse.kind != EventNone || KeyWaiting()) return;
+        IdleUntilInput();
+    }
+}
+
+// The pass's key code: the key read, or Enter when the left button alone is
+// down on a row of the list. The click wins over a key read in the same
+// pass, which is then dropped.
+uint8_t TakePassKeyCode(const ListState& list) {
+    uint8_t keyCode = ' ';
+    if (KeyWaiting()) keyCode = ReadKeyCode();
+    if (list.lastMouse.buttons == LeftButton && list.lastMouse.row + 1 <= list.last) keyCode = KeyEnter;
+    return keyCode;
+}
+
+}  // namespace
+
+uint8_t ChooseFromList(uint8_t first, uint8_t last, MenuLines lines) {
+    ClearScreen();
+    uint8_t result = 0;
+    StartMouseEvents();
+    ListState list{first, last, first, MouseEvent{}};
+    uint8_t keyCode;
+    do {
+        DrawPass(list, lines);
+        WaitForEventOrKey(list);
+        keyCode = TakePassKeyCode(list);
+        // Capital H and P move the highlight too: they share the codes of the
+        // arrows' second halves, as the keyboard delivers them.
+        if (keyCode == KeyUp) list.highlighted = HighlightAbove(list.highlighted, first, last);
+        if (keyCode == KeyDown) list.highlighted = HighlightBelow(list.highlighted, first, last);
+        if (keyCode == KeyEnter) result = list.highlighted;
+        PauseMs(PassPauseMs);
+    } while (keyCode != KeyEnter && keyCode != KeyEscape);
+    StopMouseEvents();
+    return result;
+}
+
+void ParkCursor(uint8_t column, uint8_t row) {
+    MoveCursor(column, row);
+    SetTextColour(ColourBlack);
+    WriteChar(' ');
+    MoveCursor(column, row);
+    SetTextColour(ColourLightGrey);
+}
+
+void PutTextAt(uint8_t column, uint8_t row, const Text& text) {
+    MoveCursor(column, row);
+    WriteText(text);
+}

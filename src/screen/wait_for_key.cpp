@@ -1,0 +1,24 @@
+// The wait at the end of every sheet: both the mouse and the keyboard are
+// polled in every turn, the mouse first, until the left button alone is
+// reported or a keystroke is taken out of the buffer.
+#include "screen/wait_for_key.h"
+
+#include "platform/input_pump.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+
+bool WaitForKeyOrClick() {
+    bool result = false;
+    StartMouseEvents();
+    for (;;) {
+        MouseEvent mouse;
+        KeyEvent key;
+        PollMouseEvent(mouse);
+        PollKeyEvent(key);
+        if (mouse.buttons == LeftButton || key.kind == EventKeyDown) break;
+        IdleUntilInput();
+    }
+    result = true;
+    StopMouseEvents();
+    return result;
+}

@@ -1,0 +1,7 @@
+// The wait that holds a record sheet on the screen until the user presses a
+// key or the left mouse button. The selection list is in selection_list.h.
+#pragma once
+
+// Returns true once a keystroke was taken out of the keyboard buffer or a
+// mouse event with the left button alone came in. Never returns false.
+bool WaitForKeyOrClick();
