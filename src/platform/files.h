@@ -13,7 +13,7 @@
 #include "platform/text.h"
 
 struct RecordFile {
-    std::string name;     // path as given; backslashes are separators
+    std::string name;  // path as given; backslashes are separators
     int descriptor = -1;
     uint16_t recordSize = 0;
     uint64_t position = 0;  // byte position

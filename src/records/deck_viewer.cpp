@@ -1,0 +1,86 @@
+// The deck viewer: the deck's type, its five ratings right-aligned to end
+// in column 19, and its named values lined up under them, leaving out the
+// slots whose name marks them as unused. The picking is record_picker.cpp;
+// the host and decker sheets have their own files.
+#include <string_view>
+
+#include "platform/console.h"
+#include "records/record_picker.h"
+#include "records/run_state.h"
+#include "records/viewers.h"
+#include "screen/selection_list.h"
+#include "screen/wait_for_key.h"
+
+namespace {
+
+struct DeckRatingRow {
+    const char* label;
+    int8_t DeckRecord::*rating;
+    int width;
+};
+
+// clang-format off
+constexpr DeckRatingRow DeckRatingRows[] = {
+    {"MPCP: ",       &DeckRecord::mpcp,    13},
+    {"Bod: ",        &DeckRecord::bod,     14},
+    {"Ausweichen: ", &DeckRecord::evasion,  7},
+    {"Maske: ",      &DeckRecord::masking, 12},
+    {"Sensor: ",     &DeckRecord::sensor,  11},
+};
+// clang-format on
+
+// Slot names that mark a slot as not shown; compared whole and with case.
+constexpr std::string_view SkippedValueNames[] = {
+    "x",
+    "Computerfertigkeit des Deckers",
+};
+
+// The name plus ": " plus the number end in column 19 while they fit.
+constexpr int ValueNameAndWidth = 17;
+
+bool IsSkippedValueName(const Text& name) {
+    for (std::string_view skipped : SkippedValueNames) {
+        if (TextsEqual(name, skipped)) return true;
+    }
+    return false;
+}
+
+void WriteValueRows(const DeckRecord& deck) {
+    for (int i = 0; i < DeckValueCount; ++i) {
+        const Text& name = deck.valueNames[i];
+        if (IsSkippedValueName(name)) continue;
+        WriteText(name);
+        WriteText(": ");
+        // A signed difference: names of 17 characters or more get a width of
+        // 0 or less, and the number follows ": " directly.
+        int16_t width = static_cast<int16_t>(ValueNameAndWidth - name.length);
+        WriteNumber(deck.values[i], width);
+        EndLine();
+    }
+}
+
+}  // namespace
+
+void WriteDeckSheet(const DeckRecord& deck) {
+    WriteText("Typ: ");
+    WriteText(deck.type);
+    EndLine();
+    for (const DeckRatingRow& row : DeckRatingRows) {
+        WriteText(row.label);
+        WriteNumber(deck.*row.rating, row.width);
+        EndLine();
+    }
+    WriteValueRows(deck);
+}
+
+void ShowDecks() {
+    if (!PickRecord(MakeText("\\zvk\\Decks.zvk"), DeckRecordSize, MakeText("Welches Deck soll geladen werden?"),
+                    DeckRecordBuffer)) {
+        return;
+    }
+    ClearScreen();
+    WriteDeckSheet(DecodeDeckRecord(DeckRecordBuffer));
+    ParkCursor(1, static_cast<uint8_t>(CursorRow() + 1));
+    while (!WaitForKeyOrClick()) {
+    }
+}

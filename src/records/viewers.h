@@ -1,0 +1,17 @@
+// The three viewers behind the main menu's "View Hosts", "View Decks" and
+// "View Decker": each picks a record (record_picker.h), writes its sheet on
+// a cleared screen, parks the cursor one row below the last line end and
+// waits for a key or a left click. Each lives in its own file.
+#pragma once
+
+#include "records/record_formats.h"
+
+void ShowHosts();
+void ShowDecks();
+void ShowDecker();
+
+// The sheets alone, written from the cursor on with line ends (the viewers
+// call them on a cleared screen).
+void WriteHostSheet(const HostRecord& host);
+void WriteDeckSheet(const DeckRecord& deck);
+void WriteDeckerSheet(const DeckerRecord& decker);

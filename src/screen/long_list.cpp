@@ -1,0 +1,145 @@
+// The long list's window arithmetic and its passes. A pass draws only the
+// question, the 18 names in the window and the position, so a list of
+// 100,000 names costs no more per pass than one of 19. The short list is
+// selection_list.cpp; the names come from the record picker.
+#include "screen/long_list.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/input_pump.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "screen/list_moves.h"
+#include "screen/selection_list.h"
+
+void AddName(NameList& names, const Text& name) {
+    names.starts.push_back(static_cast<uint32_t>(names.bytes.size()));
+    names.bytes.push_back(name.length);
+    names.bytes.insert(names.bytes.end(), name.chars, name.chars + name.length);
+}
+
+int NameCount(const NameList& names) { return static_cast<int>(names.starts.size()); }
+
+Text NameAt(const NameList& names, int index) {
+    const uint8_t* start = names.bytes.data() + names.starts[static_cast<size_t>(index)];
+    return MakeTextFromBytes(start + 1, start[0]);
+}
+
+int ShownNameCount(const ListWindow& window) { return std::min(window.count, LongListWindowRows); }
+
+ListWindow ScrollToHighlight(ListWindow window) {
+    if (window.highlighted < window.top) window.top = window.highlighted;
+    if (window.highlighted >= window.top + LongListWindowRows) window.top = window.highlighted - LongListWindowRows + 1;
+    window.top = std::clamp(window.top, 0, std::max(0, window.count - LongListWindowRows));
+    return window;
+}
+
+ListWindow MoveHighlightUp(ListWindow window) {
+    window.highlighted = window.highlighted == 0 ? window.count - 1 : window.highlighted - 1;
+    return ScrollToHighlight(window);
+}
+
+ListWindow MoveHighlightDown(ListWindow window) {
+    window.highlighted = window.highlighted == window.count - 1 ? 0 : window.highlighted + 1;
+    return ScrollToHighlight(window);
+}
+
+int NameIndexAtRow(const ListWindow& window, int row) {
+    int offset = std::clamp(row - LongListFirstRow, 0, ShownNameCount(window) - 1);
+    return window.top + offset;
+}
+
+ListWindow ScrollWindowBy(ListWindow window, int steps) {
+    window.top = std::clamp(window.top + steps, 0, std::max(0, window.count - LongListWindowRows));
+    window.highlighted = std::clamp(window.highlighted, window.top, window.top + ShownNameCount(window) - 1);
+    return window;
+}
+
+Text PositionText(const ListWindow& window) {
+    return MakeText(std::to_string(window.highlighted + 1) + "/" + std::to_string(window.count));
+}
+
+namespace {
+
+constexpr uint8_t PointerMark = 219;  // the full block of code page 437
+constexpr int PassPauseMs = 100;
+constexpr int WheelNamesPerStep = 3;  // as far as a wheel notch scrolls most lists
+
+struct LongListState {
+    ListWindow window;
+    MouseEvent lastMouse;
+};
+
+// The last row that holds a line of the list (question, empty line, names):
+// a left click on it or above chooses, as on rows 1..last of a short list.
+int LastListRow(const ListWindow& window) { return LongListFirstRow - 1 + ShownNameCount(window); }
+
+// One line on its own row. A line is cut at the screen's width so that it
+// never runs into the next row: each name keeps the row of the window that
+// the pointer's row is matched against.
+void DrawRow(int row, const Text& text, uint8_t colour) {
+    MoveCursor(1, row);
+    SetTextColour(colour);
+    WriteText(MakeTextFromBytes(text.chars, text.length, ScreenColumns));
+}
+
+void DrawPass(const LongListState& list, const Text& question, const NameList& names) {
+    ClearScreen();
+    Text mark = MakeTextFromBytes(&PointerMark, 1);
+    PutTextAt(static_cast<uint8_t>(list.lastMouse.column + 1), static_cast<uint8_t>(list.lastMouse.row + 1), mark);
+    DrawRow(1, question, ColourLightGrey);
+    const ListWindow& window = list.window;
+    for (int i = 0; i < ShownNameCount(window); ++i) {
+        int index = window.top + i;
+        DrawRow(LongListFirstRow + i, NameAt(names, index), index == window.highlighted ? ColourRed : ColourLightGrey);
+    }
+    DrawRow(LongListPositionRow, PositionText(window), ColourLightGrey);
+    ParkCursor(1, LongListPositionRow + 1);
+}
+
+// Waits for a mouse event, a waiting key or a turn of the wheel. Every
+// mouse event puts the highlight on the name under the pointer's row.
+void WaitForEventOrKey(LongListState& list) {
+    for (;;) {
+        PollMouseEvent(list.lastMouse);
+        if (list.lastMouse.kind != EventNone)
+            list.window.highlighted = NameIndexAtRow(list.window, list.lastMouse.row + 1);
+        int wheelSteps = TakeWheelSteps();
+        if (wheelSteps != 0) list.window = ScrollWindowBy(list.window, wheelSteps * WheelNamesPerStep);
+        if (list.lastMouse.kind != EventNone || wheelSteps != 0 || KeyWaiting()) return;
+        IdleUntilInput();
+    }
+}
+
+// The pass's key code: the key read, or Enter when the left button alone is
+// down on a row of the list, which drops a key read in the same pass.
+uint8_t TakePassKeyCode(const LongListState& list) {
+    uint8_t keyCode = ' ';
+    if (KeyWaiting()) keyCode = ReadKeyCode();
+    if (list.lastMouse.buttons == LeftButton && list.lastMouse.row + 1 <= LastListRow(list.window)) keyCode = KeyEnter;
+    return keyCode;
+}
+
+}  // namespace
+
+int ChooseFromLongList(const Text& question, const NameList& names) {
+    ClearScreen();
+    int result = -1;
+    StartMouseEvents();
+    LongListState list{ListWindow{NameCount(names), 0, 0}, MouseEvent{}};
+    uint8_t keyCode;
+    do {
+        DrawPass(list, question, names);
+        WaitForEventOrKey(list);
+        keyCode = TakePassKeyCode(list);
+        // Capital H and P move the highlight too, as in the short list.
+        if (keyCode == KeyUp) list.window = MoveHighlightUp(list.window);
+        if (keyCode == KeyDown) list.window = MoveHighlightDown(list.window);
+        if (keyCode == KeyEnter) result = list.window.highlighted;
+        PauseMs(PassPauseMs);
+    } while (keyCode != KeyEnter && keyCode != KeyEscape);
+    StopMouseEvents();
+    return result;
+}
