@@ -54,8 +54,8 @@ enum ScanCode : uint8_t {
 
 // Puts a keystroke into the buffer; false when it was full and the key dropped.
 bool PushKeystroke(uint16_t keyCode);
-inline uint16_t CharacterKey(uint8_t ch) { return ch; }
-inline uint16_t ExtendedKey(uint8_t scan) { return static_cast<uint16_t>(scan << 8); }
+constexpr uint16_t CharacterKey(uint8_t ch) { return ch; }
+constexpr uint16_t ExtendedKey(uint8_t scan) { return static_cast<uint16_t>(scan << 8); }
 
 // Empties the buffer and forgets a pending scan code.
 void FlushKeyboard();

@@ -46,6 +46,8 @@ struct MouseState {
     MouseSample lastDown;
     int64_t lastRepeatTick = 0;
     bool repeatStarted = false;
+    // Net wheel steps seen while collecting, negative towards the top.
+    int wheelSteps = 0;
 };
 
 extern MouseState Mouse;
@@ -71,5 +73,17 @@ void StopMouseEvents();
 void PollMouseEvent(MouseEvent& event);
 
 // Milliseconds on the platform clock at which an auto-repeat event comes
-// due, or -1 when none can (not collecting, or no button held).
+// due, or -1 when none can (not collecting, or no button held). While
+// queued changes wait, the next event is due now. A time already past means
+// due now as well.
 int64_t NextMouseDeadlineMs();
+
+// Wheel turns are not buttons: the decoder counts them here (negative: up,
+// towards the top), while collecting only. TakeWheelSteps gives the net
+// count since the last take or StartMouseEvents and resets it.
+void AddWheelSteps(int steps);
+int TakeWheelSteps();
+
+// Starts the event layer at start-up: installs the exit routine that stops
+// mouse events at every end of the program (runtime.h).
+void StartMouseEventLayer();
