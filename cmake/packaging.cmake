@@ -1,0 +1,107 @@
+# Installing and packaging: where `cmake --install` puts the viewer, its
+# manual page, its documents and a demo data folder, and how `cpack -G DEB`
+# turns that into the Debian package "ornivad". CMakeLists.txt owns the
+# targets themselves; scripts/check-package builds and tries the package.
+include(GNUInstallDirs)
+
+install(TARGETS ornivad RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The manual page goes in compressed, as Debian keeps them. gzip -n leaves
+# the name and time out, so the same page gives the same bytes.
+find_program(ORNIVAD_GZIP gzip REQUIRED)
+set(ornivad_man_dir ${CMAKE_BINARY_DIR}/man)
+set(ornivad_man_gz ${ornivad_man_dir}/ornivad.1.gz)
+add_custom_command(
+  OUTPUT ${ornivad_man_gz}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ornivad_man_dir}
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/man/ornivad.1 ${ornivad_man_dir}/ornivad.1
+  COMMAND ${ORNIVAD_GZIP} -9 -n -f ${ornivad_man_dir}/ornivad.1
+  DEPENDS ${CMAKE_SOURCE_DIR}/man/ornivad.1
+  COMMENT "Compressing the manual page"
+  VERBATIM)
+add_custom_target(ornivad_manual ALL DEPENDS ${ornivad_man_gz})
+install(FILES ${ornivad_man_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/file-formats.md
+        DESTINATION ${CMAKE_INSTALL_DOCDIR} OPTIONAL)
+
+# A demo data folder, written by our own writer at build time, so that
+# `cd /usr/share/ornivad/demo && ornivad` shows something after installing.
+# The viewer opens its files for reading only, so a read-only place is fine.
+if(TARGET make-demo-data)
+  set(ornivad_demo_dir ${CMAKE_BINARY_DIR}/package-demo)
+  set(ornivad_demo_stamp ${CMAKE_BINARY_DIR}/package-demo.stamp)
+  add_custom_command(
+    OUTPUT ${ornivad_demo_stamp}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${ornivad_demo_dir}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${ornivad_demo_dir}
+    COMMAND $<TARGET_FILE:make-demo-data> ${ornivad_demo_dir}
+    COMMAND ${CMAKE_COMMAND} -E touch ${ornivad_demo_stamp}
+    DEPENDS make-demo-data
+    COMMENT "Writing the demo data folder for the package"
+    VERBATIM)
+  add_custom_target(ornivad_package_demo ALL DEPENDS ${ornivad_demo_stamp})
+  install(DIRECTORY ${ornivad_demo_dir}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/ornivad/demo)
+endif()
+
+# The maintainer: the git configuration of whoever builds, else the project.
+set(ornivad_maintainer "Ornivad developers")
+find_program(ORNIVAD_GIT git)
+if(ORNIVAD_GIT)
+  execute_process(COMMAND ${ORNIVAD_GIT} config user.name
+                  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+                  OUTPUT_VARIABLE git_name OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  execute_process(COMMAND ${ORNIVAD_GIT} config user.email
+                  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+                  OUTPUT_VARIABLE git_email OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(git_name AND git_email)
+    set(ornivad_maintainer "${git_name} <${git_email}>")
+  elseif(git_name)
+    set(ornivad_maintainer "${git_name}")
+  endif()
+endif()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME ornivad)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Ornivad developers")
+set(CPACK_PACKAGE_CONTACT "${ornivad_maintainer}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "menu-driven text-mode viewer for host, deck and decker record files")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Ornivad shows the statistics of a role-playing game's computer-network\n\
+rules, one record at a time, on an 80x25 text screen in a UTF-8 terminal,\n\
+driven by the keyboard and the mouse. It reads three files of fixed-size\n\
+binary records (hosts, decks, deckers) from the folder zvk below the\n\
+current directory and writes nothing. A demo data folder is included in\n\
+/usr/share/ornivad/demo.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+set(CPACK_STRIP_FILES TRUE)
+
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ornivad_maintainer}")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
+# The dependencies come from the libraries the binary links (the ncurses
+# runtime among them) where dpkg-shlibdeps is there to find them.
+find_program(ORNIVAD_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(ORNIVAD_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6, libncursesw6, libtinfo6")
+endif()
+
+include(CPack)
+
+# The manual page and the package are checked with the other tests, so the
+# test command (and CI) builds the package and looks into it. Both skip
+# (status 77) where groff, mandoc, cpack or tmux are missing.
+if(ORNIVAD_TESTS)
+  add_test(NAME manual_renders_without_warnings COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-manual)
+  set_tests_properties(manual_renders_without_warnings PROPERTIES SKIP_RETURN_CODE 77 LABELS docs)
+  add_test(NAME package_installs_and_starts
+           COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-package --no-build ${CMAKE_BINARY_DIR})
+  set_tests_properties(package_installs_and_starts PROPERTIES SKIP_RETURN_CODE 77 LABELS package TIMEOUT 300)
+endif()
