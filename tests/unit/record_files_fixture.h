@@ -1,0 +1,67 @@
+// Helpers for the tests that need record files: a fresh temporary folder
+// made the current directory for the test's lifetime, and small makers of
+// records. The bytes themselves come from tools/zvk_writer.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "zvk_writer/zvk_writer.h"
+
+// A temporary folder that is the current directory while the object lives.
+struct TempFolder {
+    std::filesystem::path previous;
+    std::filesystem::path path;
+
+    TempFolder() {
+        previous = std::filesystem::current_path();
+        char pattern[] = "/tmp/ornivad-test-XXXXXX";
+        path = mkdtemp(pattern);
+        std::filesystem::current_path(path);
+    }
+    ~TempFolder() {
+        std::filesystem::current_path(previous);
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+};
+
+inline DeckerRecord MakeDecker(std::string_view name, int skill) {
+    DeckerRecord decker;
+    decker.name = MakeText(name);
+    decker.computerSkill = static_cast<int8_t>(skill);
+    return decker;
+}
+
+// Decker records named `names`, with skills 0, 1, 2, ... in file order.
+inline RecordBytes DeckerFileBytes(const std::vector<std::string>& names) {
+    std::vector<RecordBytes> records;
+    for (size_t i = 0; i < names.size(); ++i)
+        records.push_back(EncodeDeckerRecord(MakeDecker(names[i], static_cast<int>(i))));
+    return JoinRecords(records);
+}
+
+// Writes `bytes` as zvk/<file> below the current directory.
+inline void WriteZvkFile(const std::string& file, const RecordBytes& bytes) {
+    std::filesystem::create_directories("zvk");
+    ASSERT_TRUE(WriteFileBytes("zvk/" + file, bytes));
+}
+
+// "Name 1", "Name 2", ... "Name count".
+inline std::vector<std::string> NumberedNames(const std::string& stem, int count) {
+    std::vector<std::string> names;
+    for (int i = 1; i <= count; ++i) names.push_back(stem + " " + std::to_string(i));
+    return names;
+}
+
+// A screen row as the test expects it: the text padded with blanks to 80.
+inline std::string Row(std::string text) {
+    text.resize(80, ' ');
+    return text;
+}
