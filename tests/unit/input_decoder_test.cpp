@@ -1,0 +1,284 @@
+// The terminal input decoder fed scripted bytes: every key form, mouse
+// reports in both forms with the held-button set, Esc timing, and a mixed
+// stream cut at every byte that must decode the same.
+#include "platform/input_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/break.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "support/scripted_terminal.h"
+
+namespace {
+
+void Feed(std::string_view bytes, int64_t nowMs = 0) {
+    FeedTerminalBytes(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()), nowMs);
+}
+
+std::vector<uint16_t> TakeKeys() {
+    std::vector<uint16_t> keys;
+    for (KeyEvent event; PollKeyEvent(event), event.kind != EventNone;) keys.push_back(event.keyCode);
+    return keys;
+}
+
+std::string X10Report(int code, int column1, int row1) {
+    return std::string("\x1b[M") + static_cast<char>(32 + code) + static_cast<char>(32 + column1) +
+           static_cast<char>(32 + row1);
+}
+
+constexpr uint16_t Ext(uint8_t scan) { return ExtendedKey(scan); }
+
+constexpr uint16_t F(int n) { return ExtendedKey(static_cast<uint8_t>(ScanF1 + n - 1)); }
+
+class InputDecoderTest : public ::testing::Test {
+   protected:
+    void SetUp() override { ResetScriptedTerminal(); }
+};
+
+TEST_F(InputDecoderTest, EveryKeyFormGivesItsKeyCode) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<uint16_t> keys;
+    } cases[] = {
+        {"printable", "Hp ~0", {'H', 'p', ' ', '~', '0'}},
+        {"enter as CR and as LF", "\r\n", {13, 13}},
+        {"backspace as DEL and BS, tab", "\x7f\x08\t", {8, 8, 9}},
+        {"ctrl letter passes through", "\x01\x1a", {1, 26}},
+        {"ctrl-space is extended 3", std::string(1, '\0'), {Ext(3)}},
+        {"umlauts and sharp s", "\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f", {0x84, 0x94, 0x81, 0xE1}},
+        {"box drawing and blocks", "\xe2\x95\x90\xe2\x96\x88", {0xCD, 0xDB}},
+        {"glyphs of low bytes and 127", "\xe2\x98\xba\xe2\x8c\x82", {1, 127}},
+        {"no-break space", "\xc2\xa0", {255}},
+        {"not in code page 437 dropped", "\xe2\x82\xac\xf0\x9f\x98\x80x", {'x'}},
+        {"stray and invalid bytes dropped",
+         "\x80\xff\xc0\xaf"
+         "a",
+         {'a'}},
+        {"overlong three bytes dropped",
+         "\xe0\x80\xaf"
+         "a",
+         {'a'}},
+        {"broken utf-8 resumes at the next byte",
+         "\xc3"
+         "A\xe2\x95"
+         "B",
+         {'A', 'B'}},
+        {"csi arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", {Ext(ScanUp), Ext(ScanDown), Ext(ScanRight), Ext(ScanLeft)}},
+        {"ss3 arrows", "\x1bOA\x1bOB\x1bOC\x1bOD", {Ext(ScanUp), Ext(ScanDown), Ext(ScanRight), Ext(ScanLeft)}},
+        {"csi and ss3 home end",
+         "\x1b[H\x1b[F\x1bOH\x1bOF",
+         {Ext(ScanHome), Ext(ScanEnd), Ext(ScanHome), Ext(ScanEnd)}},
+        {"modified arrows", "\x1b[1;5A\x1b[1;2D\x1b[1;3B", {Ext(ScanUp), Ext(ScanLeft), Ext(ScanDown)}},
+        {"old ss3 modifier", "\x1bO5C", {Ext(ScanRight)}},
+        {"tilde keys",
+         "\x1b[2~\x1b[3~\x1b[5~\x1b[6~",
+         {Ext(ScanInsert), Ext(ScanDelete), Ext(ScanPageUp), Ext(ScanPageDown)}},
+        {"home end variants",
+         "\x1b[1~\x1b[4~\x1b[7~\x1b[8~",
+         {Ext(ScanHome), Ext(ScanEnd), Ext(ScanHome), Ext(ScanEnd)}},
+        {"modified tilde key", "\x1b[5;5~\x1b[3;2~", {Ext(ScanPageUp), Ext(ScanDelete)}},
+        {"F1-F4 ss3", "\x1bOP\x1bOQ\x1bOR\x1bOS", {F(1), F(2), F(3), F(4)}},
+        {"F1-F4 csi modified", "\x1b[1;5P\x1b[1;2S", {F(1), F(4)}},
+        {"F1-F5 tilde", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~", {F(1), F(2), F(3), F(4), F(5)}},
+        {"F6-F10 tilde", "\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~", {F(6), F(7), F(8), F(9), F(10)}},
+        {"linux console F1-F5", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", {F(1), F(2), F(3), F(4), F(5)}},
+        {"keypad application mode", "\x1bOM\x1bOp\x1bOy\x1bOk", {13, '0', '9', '+'}},
+        {"unknown tilde swallowed", "\x1b[99~\x1b[23~\x1b[200~x", {'x'}},
+        {"reports and private sequences swallowed", "\x1b[12;40R\x1b[?1;2c\x1b[>0;95;0c\x1b[I\x1b[Zx", {'x'}},
+        {"unknown ss3 and linux forms swallowed", "\x1bOZ\x1b[[Zx", {'x'}},
+        {"intermediate byte swallowed", "\x1b[1 qx", {'x'}},
+        {"alt-x gives esc then x", "\x1bx", {27, 'x'}},
+        {"esc esc then a key", "\x1b\x1b[A", {27, Ext(ScanUp)}},
+        {"sequence broken off by esc", "\x1b[1;\x1b[B", {Ext(ScanDown)}},
+        {"sequence broken off by enter", "\x1b[12\r", {13}},
+        {"endless sequence swallowed", "\x1b[" + std::string(200, '1') + "~x", {'x'}},
+        {"endless sequence ended by a control byte", "\x1b[" + std::string(100, ';') + "\ty", {9, 'y'}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetScriptedTerminal();
+        Feed(c.bytes);
+        EXPECT_EQ(PendingInputDeadlineMs(), -1);
+        EXPECT_EQ(TakeKeys(), c.keys);
+    }
+}
+
+TEST_F(InputDecoderTest, CtrlCRequestsABreakAndTypesNothing) {
+    Feed(
+        "a\x03"
+        "b");
+    EXPECT_EQ(BreakRequested, 1);
+    EXPECT_EQ(TakeKeys(), (std::vector<uint16_t>{'a', 'b'}));
+}
+
+TEST_F(InputDecoderTest, LoneEscWaitsForItsDeadline) {
+    Feed("\x1b", 100);
+    EXPECT_EQ(PendingInputDeadlineMs(), 100 + EscapeDelayMs);
+    ExpireTerminalInput(124);
+    EXPECT_TRUE(TakeKeys().empty());
+    ExpireTerminalInput(125);
+    EXPECT_EQ(TakeKeys(), std::vector<uint16_t>{27});
+    EXPECT_EQ(PendingInputDeadlineMs(), -1);
+}
+
+TEST_F(InputDecoderTest, FollowUpJustBeforeTheDeadlineJoinsAndAtItDoesNot) {
+    Feed("\x1b", 0);
+    Feed("[A", 24);
+    EXPECT_EQ(TakeKeys(), std::vector<uint16_t>{Ext(ScanUp)});
+
+    Feed("\x1b", 100);
+    Feed("[A", 125);
+    EXPECT_EQ(TakeKeys(), (std::vector<uint16_t>{27, '[', 'A'}));
+}
+
+TEST_F(InputDecoderTest, EachArrivalExtendsTheDeadline) {
+    Feed("\x1b[", 0);
+    Feed("1;5", 20);
+    EXPECT_EQ(PendingInputDeadlineMs(), 20 + EscapeDelayMs);
+    ExpireTerminalInput(30);
+    Feed("A", 40);
+    EXPECT_EQ(TakeKeys(), std::vector<uint16_t>{Ext(ScanUp)});
+}
+
+TEST_F(InputDecoderTest, ExpiredIncompleteSequencesAreDropped) {
+    const char* tails[] = {"\x1b[", "\x1bO", "\x1b[1;5", "\x1b[[", "\x1b[<0;5", "\x1b[M\x20\x25", "\xe2\x95"};
+    for (const char* tail : tails) {
+        SCOPED_TRACE(testing::PrintToString(std::string(tail)));
+        ResetScriptedTerminal();
+        Feed(tail, 0);
+        EXPECT_EQ(PendingInputDeadlineMs(), EscapeDelayMs);
+        ExpireTerminalInput(EscapeDelayMs);
+        EXPECT_EQ(PendingInputDeadlineMs(), -1);
+        Feed("z", 30);
+        EXPECT_EQ(TakeKeys(), std::vector<uint16_t>{'z'});
+        EXPECT_EQ(Mouse.current.buttons, 0);
+    }
+}
+
+// Each case: reports in order and the driver's buttons and cell after the last.
+TEST_F(InputDecoderTest, MouseReportsKeepTheHeldSetAndCell) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> reports;
+        int buttons, column, row;
+    } cases[] = {
+        {"sgr left press", {"\x1b[<0;5;3M"}, LeftButton, 4, 2},
+        {"sgr middle press", {"\x1b[<1;5;3M"}, MiddleButton, 4, 2},
+        {"sgr right press", {"\x1b[<2;1;1M"}, RightButton, 0, 0},
+        {"chord then left release", {"\x1b[<0;5;3M", "\x1b[<2;5;3M", "\x1b[<0;6;3m"}, RightButton, 5, 2},
+        {"drag with left", {"\x1b[<0;5;3M", "\x1b[<32;10;4M"}, LeftButton, 9, 3},
+        {"lost release healed by a no-button move", {"\x1b[<0;5;3M", "\x1b[<35;11;5M"}, 0, 10, 4},
+        {"lost press mended by a move with the button", {"\x1b[<32;7;7M"}, LeftButton, 6, 6},
+        {"modifier bits ignored", {"\x1b[<16;5;3M", "\x1b[<4;6;3M"}, LeftButton, 5, 2},
+        {"wheel is not a button", {"\x1b[<0;5;3M", "\x1b[<64;8;3M", "\x1b[<65;9;3M"}, LeftButton, 8, 2},
+        {"extra buttons are not buttons", {"\x1b[<128;5;3M"}, 0, 4, 2},
+        {"sgr cell clamped", {"\x1b[<35;200;100M"}, 0, 79, 24},
+        {"sgr zero cell clamped", {"\x1b[<35;0;0M"}, 0, 0, 0},
+        {"sgr with too few numbers swallowed", {"\x1b[<0;5M"}, 0, 0, 0},
+        {"x10 left press", {X10Report(0, 5, 3)}, LeftButton, 4, 2},
+        {"x10 release ends all", {X10Report(0, 5, 3), X10Report(2, 5, 3), X10Report(3, 6, 3)}, 0, 5, 2},
+        {"x10 drag", {X10Report(2, 5, 3), X10Report(34, 80, 25)}, RightButton, 79, 24},
+        {"x10 far cell clamped", {"\x1b[M\x20\xff\xff"}, LeftButton, 79, 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetScriptedTerminal();
+        for (const std::string& report : c.reports) Feed(report);
+        EXPECT_EQ(Mouse.current.buttons, c.buttons);
+        EXPECT_EQ(Mouse.current.column, c.column);
+        EXPECT_EQ(Mouse.current.row, c.row);
+        EXPECT_TRUE(TakeKeys().empty());
+        EXPECT_EQ(PendingInputDeadlineMs(), -1);
+    }
+}
+
+TEST_F(InputDecoderTest, WheelGivesNetStepsNegativeUp) {
+    StartMouseEvents();
+    Feed("\x1b[<64;5;5M\x1b[<64;5;5M\x1b[<64;5;5M\x1b[<65;5;5M");
+    Feed(X10Report(64, 5, 5));
+    EXPECT_EQ(TakeWheelSteps(), -3);
+    MouseEvent event;
+    PollMouseEvent(event);
+    EXPECT_EQ(event.kind, EventMove);  // the wheel's cell is still the pointer's cell
+    EXPECT_EQ(event.buttons, 0);
+}
+
+// What a stream leaves behind: keys, queued button changes, the driver's
+// state, wheel steps and the break request.
+struct Outcome {
+    std::vector<uint16_t> keys;
+    std::vector<std::string> queue;
+    std::string current;
+    int wheel;
+    int breakRequested;
+    bool operator==(const Outcome&) const = default;
+};
+
+std::string Describe(const MouseSample& s) {
+    return std::to_string(s.buttons) + "@" + std::to_string(s.column) + "," + std::to_string(s.row);
+}
+
+Outcome TakeOutcome() {
+    Outcome outcome;
+    outcome.keys = TakeKeys();
+    for (int i = 0; i < Mouse.queueCount; ++i) {
+        outcome.queue.push_back(Describe(Mouse.queue[(Mouse.queueHead + i) % MouseQueueSize]));
+    }
+    outcome.current = Describe(Mouse.current);
+    outcome.wheel = TakeWheelSteps();
+    outcome.breakRequested = BreakRequested;
+    return outcome;
+}
+
+void PrintTo(const Outcome& o, std::ostream* os) {
+    *os << "keys " << testing::PrintToString(o.keys) << " queue " << testing::PrintToString(o.queue) << " current "
+        << o.current << " wheel " << o.wheel << " break " << o.breakRequested;
+}
+
+const std::string MixedStream = std::string("a") + "\x1b[A" + "\x1b[<0;5;3M" + "\xc3\xa9" + "\x1bOP" +
+                                "\x1b[<35;10;4M" + "\x1b[5;5~" + X10Report(2, 21, 11) + "\x1b[99~" + "\xe2\x96\x88" +
+                                "\x1b[<64;30;5M" + "\x1b[[A" + X10Report(3, 34, 13) + "\x03" + "\x1bx" + "\r" + "z";
+
+const Outcome MixedOutcome = {
+    {'a', Ext(ScanUp), 0x82, F(1), Ext(ScanPageUp), 0xDB, F(1), 27, 'x', 13, 'z'},
+    {"1@4,2", "0@9,3", "2@20,10", "0@33,12"},
+    "0@33,12",
+    -1,
+    1,
+};
+
+TEST_F(InputDecoderTest, MixedStreamInOneRead) {
+    StartMouseEvents();
+    Feed(MixedStream);
+    EXPECT_EQ(TakeOutcome(), MixedOutcome);
+}
+
+TEST_F(InputDecoderTest, MixedStreamCutAtEveryByteDecodesTheSame) {
+    for (size_t cut = 1; cut < MixedStream.size(); ++cut) {
+        SCOPED_TRACE("cut after byte " + std::to_string(cut));
+        ResetScriptedTerminal();
+        StartMouseEvents();
+        Feed(MixedStream.substr(0, cut), 0);
+        Feed(MixedStream.substr(cut), EscapeDelayMs - 1);
+        EXPECT_EQ(PendingInputDeadlineMs(), -1);
+        EXPECT_EQ(TakeOutcome(), MixedOutcome);
+    }
+}
+
+TEST_F(InputDecoderTest, MixedStreamByteByByteDecodesTheSame) {
+    StartMouseEvents();
+    int64_t now = 0;
+    for (char byte : MixedStream) {
+        Feed(std::string(1, byte), now);
+        now += 20;
+        ExpireTerminalInput(now);
+    }
+    EXPECT_EQ(TakeOutcome(), MixedOutcome);
+}
+
+}  // namespace
