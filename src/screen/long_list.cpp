@@ -103,11 +103,13 @@ void DrawPass(const LongListState& list, const Text& question, const NameList& n
 // mouse event puts the highlight on the name under the pointer's row.
 void WaitForEventOrKey(LongListState& list) {
     for (;;) {
+        // The wheel scrolls first, so that a pointer that moved with it
+        // highlights the name it stands on in the scrolled window.
+        int wheelSteps = TakeWheelSteps();
+        if (wheelSteps != 0) list.window = ScrollWindowBy(list.window, wheelSteps * WheelNamesPerStep);
         PollMouseEvent(list.lastMouse);
         if (list.lastMouse.kind != EventNone)
             list.window.highlighted = NameIndexAtRow(list.window, list.lastMouse.row + 1);
-        int wheelSteps = TakeWheelSteps();
-        if (wheelSteps != 0) list.window = ScrollWindowBy(list.window, wheelSteps * WheelNamesPerStep);
         if (list.lastMouse.kind != EventNone || wheelSteps != 0 || KeyWaiting()) return;
         IdleUntilInput();
     }
