@@ -105,3 +105,16 @@ if(ORNIVAD_TESTS)
            COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-package --no-build ${CMAKE_BINARY_DIR})
   set_tests_properties(package_installs_and_starts PROPERTIES SKIP_RETURN_CODE 77 LABELS package TIMEOUT 300)
 endif()
+
+# The hex examples of docs/file-formats.md come from our own writer through
+# this program; scripts/update-file-format-examples splices them in.
+if(TARGET zvk_writer)
+  add_executable(dump-record-examples tools/dump_examples.cpp)
+  target_link_libraries(dump-record-examples PRIVATE zvk_writer)
+  set_target_properties(dump-record-examples PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  if(ORNIVAD_TESTS)
+    add_test(NAME file_format_examples_match_writer
+             COMMAND ${CMAKE_SOURCE_DIR}/scripts/update-file-format-examples --check ${CMAKE_BINARY_DIR})
+    set_tests_properties(file_format_examples_match_writer PROPERTIES LABELS docs)
+  endif()
+endif()
