@@ -96,7 +96,8 @@ void DrawPass(const LongListState& list, const Text& question, const NameList& n
         DrawRow(LongListFirstRow + i, NameAt(names, index), index == window.highlighted ? ColourRed : ColourLightGrey);
     }
     DrawRow(LongListPositionRow, PositionText(window), ColourLightGrey);
-    ParkCursor(1, LongListPositionRow + 1);
+    // As in the short list: one empty row between the last line and the parked cell.
+    ParkCursor(1, LongListPositionRow + 2);
 }
 
 // Waits for a mouse event, a waiting key or a turn of the wheel. Every

@@ -169,8 +169,9 @@ TEST_F(LongListTest, ScreenShowsTheWindowAroundTheHighlight) {
     EXPECT_EQ(ScreenColourAt(1, 11), 4);
     EXPECT_EQ(ScreenColourAt(1, 20), 7);
     EXPECT_EQ(ScreenColourAt(1, 21), 7);
-    EXPECT_EQ(ScreenColourAt(1, 22), 0);
-    EXPECT_EQ(Console.cursorRow, 22);
+    EXPECT_EQ(ScreenRowText(22), Row(""));
+    EXPECT_EQ(ScreenColourAt(1, 23), 0);
+    EXPECT_EQ(Console.cursorRow, 23);
 }
 
 TEST_F(LongListTest, LongNamesAreCutAtTheScreenEdgeSoRowsStayFixed) {
