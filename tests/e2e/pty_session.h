@@ -27,47 +27,48 @@ enum class MouseMode { None, Click, Drag, Move };
 
 // What the terminal modes look like, as libvterm tracks them.
 struct TerminalModes {
-  bool cursorVisible = true;
-  bool altScreen = false;
-  MouseMode mouse = MouseMode::None;
+    bool cursorVisible = true;
+    bool altScreen = false;
+    MouseMode mouse = MouseMode::None;
+    bool titleSet = false;  // the program (or data it wrote) set the window title
 };
 
 // How a child ended.
 struct ExitResult {
-  bool ended = false;  // false: still running when the time ran out
-  bool exited = false; // true: exit status valid; false: killed by `signal`
-  int status = -1;
-  int signal = 0;
+    bool ended = false;   // false: still running when the time ran out
+    bool exited = false;  // true: exit status valid; false: killed by `signal`
+    int status = -1;
+    int signal = 0;
 };
 
 // What to start and where.
 struct SessionOptions {
-  std::vector<std::string> argv;
-  std::string workingDirectory = ".";
-  int columns = 80;
-  int rows = 25;
+    std::vector<std::string> argv;
+    std::string workingDirectory = ".";
+    int columns = 80;
+    int rows = 25;
 };
 
 // One running child in a pty and the emulator that reads its output.
 struct PtySession {
-  pid_t child = -1;
-  int master = -1;
-  VTerm* vterm = nullptr;
-  VTermScreen* screen = nullptr;
-  TerminalModes modes;
-  std::string rawOutput; // every byte the child wrote to the terminal
-  std::string stdoutPath;
-  std::string stderrPath;
-  std::string scratchDirectory; // holds the stdout and stderr files
-  ExitResult exit;
-  int columns = 80;
-  int rows = 25;
+    pid_t child = -1;
+    int master = -1;
+    VTerm* vterm = nullptr;
+    VTermScreen* screen = nullptr;
+    TerminalModes modes;
+    std::string rawOutput;  // every byte the child wrote to the terminal
+    std::string stdoutPath;
+    std::string stderrPath;
+    std::string scratchDirectory;  // holds the stdout and stderr files
+    ExitResult exit;
+    int columns = 80;
+    int rows = 25;
 
-  PtySession() = default;
-  PtySession(const PtySession&) = delete;
-  PtySession& operator=(const PtySession&) = delete;
-  // Kills a child that is still running, so a failed test leaves nothing.
-  ~PtySession();
+    PtySession() = default;
+    PtySession(const PtySession&) = delete;
+    PtySession& operator=(const PtySession&) = delete;
+    // Kills a child that is still running, so a failed test leaves nothing.
+    ~PtySession();
 };
 
 // Generous, for a loaded 2-core machine. Conditions are polled until then.
@@ -84,20 +85,21 @@ bool PumpOutput(PtySession& session, int timeoutMs);
 
 // Polls the child's output until `condition` holds on a screen that has come
 // to rest, or `timeoutMs` has passed. Returns whether it holds.
-bool WaitUntil(PtySession& session, const std::function<bool()>& condition,
-               int timeoutMs = kWaitMs);
+bool WaitUntil(PtySession& session, const std::function<bool()>& condition, int timeoutMs = kWaitMs);
 
 // Waits until `text` (UTF-8) stands anywhere on the screen / on `row`.
 bool WaitForText(PtySession& session, const std::string& text, int timeoutMs = kWaitMs);
-bool WaitForRowText(PtySession& session, int row, const std::string& text,
-                    int timeoutMs = kWaitMs);
+bool WaitForRowText(PtySession& session, int row, const std::string& text, int timeoutMs = kWaitMs);
 
 // Input to the child, through the pty as a user's terminal would send it.
 void SendBytes(PtySession& session, const std::string& bytes);
+// A special key, encoded by the emulator as this terminal would send it in
+// the modes the program has set (cursor keys in normal or application form).
+enum class Key { Up, Down, Left, Right, Home, End, PageUp, PageDown, Enter, Escape };
+void SendKey(PtySession& session, Key key);
 // An SGR mouse report: `buttonCode` as in ESC[<b;x;yM, column and row 1-based;
 // `pressed` false sends the release form (final 'm').
-void SendMouseReport(PtySession& session, int buttonCode, int column, int row,
-                     bool pressed = true);
+void SendMouseReport(PtySession& session, int buttonCode, int column, int row, bool pressed = true);
 void SendMouseMove(PtySession& session, int column, int row);
 void SendLeftPress(PtySession& session, int column, int row);
 void SendLeftRelease(PtySession& session, int column, int row);
@@ -116,8 +118,8 @@ ExitResult WaitForExit(PtySession& session, int timeoutMs = kWaitMs);
 // The screen as shown. Rows and columns are 1-based, as on the program's
 // screen. Row text is UTF-8 with trailing blanks removed.
 std::string RowText(const PtySession& session, int row);
-std::string ScreenText(const PtySession& session); // all rows, '\n' after each
-uint32_t CellGlyph(const PtySession& session, int column, int row); // 0x20 for empty
+std::string ScreenText(const PtySession& session);                   // all rows, '\n' after each
+uint32_t CellGlyph(const PtySession& session, int column, int row);  // 0x20 for empty
 int CellForeground(const PtySession& session, int column, int row);
 int CellBackground(const PtySession& session, int column, int row);
 // The cursor's position, 1-based.
@@ -138,9 +140,9 @@ std::string Utf8(uint32_t codePoint);
 // A folder under the system's temporary folder, removed with everything in
 // it when the value goes.
 struct TempFolder {
-  std::string path;
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
+    std::string path;
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
 };

@@ -1,0 +1,45 @@
+// What the end-to-end tests know of Ornivad's screens: how to start the built
+// binary in a folder, where the highlight stands, what colour a row shows,
+// and whether the terminal was given back. The pty and the emulator behind
+// it are pty_session.h.
+#pragma once
+
+#include <string>
+
+#include "e2e/pty_session.h"
+
+// The pointer mark: code page 437's full block.
+constexpr uint32_t kPointerMark = 0x2588;
+
+// The main menu as the user sees it on rows 1 to 6.
+extern const char* const kMainMenuRows[6];
+
+// Starts the built `ornivad` with `folder` as its working directory.
+bool StartOrnivad(PtySession& session, const std::string& folder, int columns = 80, int rows = 25);
+
+// The colour of a row's text: the foreground of its first non-blank cell
+// when every non-blank cell of the row shares it, else -2; -3 for a blank
+// row. The pointer mark, drawn in its own colour, is left out.
+constexpr int kMixedColours = -2;
+constexpr int kBlankRow = -3;
+int RowColour(const PtySession& session, int row);
+
+// The one row shown in the highlight colour (red), 0 when there is none,
+// -1 when there are several.
+int HighlightedRow(const PtySession& session);
+
+// Waits until the main menu is shown with the highlight on `highlightRow`.
+bool WaitForMainMenu(PtySession& session, int highlightRow = 3, int timeoutMs = kWaitMs);
+
+// Waits until the highlight stands on `row` (whatever the screen shows).
+bool WaitForHighlight(PtySession& session, int row, int timeoutMs = kWaitMs);
+
+// Every cell of rows 1 to `rows` and columns 1 to 80 has a black background.
+bool BackgroundIsBlack(const PtySession& session, int rows);
+
+// Checks, with gtest assertions, that the terminal was given back: cursor
+// shown, alternate screen left, no mouse reporting asked for any more.
+void ExpectTerminalRestored(const PtySession& session);
+
+// The screen as text, for failure messages.
+std::string DescribeScreen(const PtySession& session);
