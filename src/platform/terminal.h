@@ -24,6 +24,11 @@ void PresentScreen();
 // stores up to `capacity` of them. Returns the count, 0 when the time ran
 // out or a signal came in first. Acts itself on a resize, a suspend and a
 // request to terminate. When the terminal has gone, it ends the program.
+// Signal handlers only note what came; this is where it is acted on:
+// Ctrl-C sets BreakRequested (break.h) and returns 0 for the caller to act;
+// a resize or a resume after Ctrl-Z redraws; SIGTERM, SIGHUP and SIGQUIT end
+// the program through EndProgram with status 128 + the signal's number, and
+// a terminal that has gone away ends it with 128 + SIGHUP (129).
 int ReadTerminalBytes(uint8_t* buffer, int capacity, int timeoutMs);
 
 // Milliseconds on a monotonic clock.

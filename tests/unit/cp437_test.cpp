@@ -12,6 +12,7 @@ TEST(Cp437Table, LandmarkEntries) {
         int byte;
         char32_t glyph;
     };
+    // clang-format off
     const Landmark landmarks[] = {
         {0x00, U' '}, {0x01, U'☺'}, {0x02, U'☻'}, {0x07, U'•'}, {0x0A, U'◙'},
         {0x0D, U'♪'}, {0x1B, U'←'}, {0x1F, U'▼'}, {0x20, U' '}, {0x41, U'A'},
@@ -21,6 +22,7 @@ TEST(Cp437Table, LandmarkEntries) {
         {0xDB, U'█'}, {0xDF, U'▀'}, {0xE1, U'ß'}, {0xE3, U'π'}, {0xEA, U'Ω'},
         {0xF8, U'°'}, {0xFE, U'■'}, {0xFF, U'\u00A0'},
     };
+    // clang-format on
     for (const Landmark& l : landmarks) {
         SCOPED_TRACE(testing::Message() << "byte 0x" << std::hex << l.byte);
         EXPECT_EQ(Cp437ToUnicode[l.byte], l.glyph);
