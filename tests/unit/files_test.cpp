@@ -65,8 +65,11 @@ TEST(FilesTest, OpeningGivesTheCodeOfWhatIsFound) {
         RecordFile file;
         std::string path = c.path.starts_with('/') ? c.path : cwd + c.path;
         EXPECT_EQ(Open(file, path), c.expected);
-        if (c.expected == 0) EXPECT_EQ(CloseRecordFile(file), 0);
-        if (c.expected != 0) EXPECT_NE(DescribeFileError(file, c.expected).find(c.detail), std::string::npos);
+        if (c.expected == 0) {
+            EXPECT_EQ(CloseRecordFile(file), 0);
+        } else {
+            EXPECT_NE(DescribeFileError(file, c.expected).find(c.detail), std::string::npos);
+        }
     }
 }
 

@@ -87,7 +87,9 @@ TEST_F(PickerTest, ChosenLineIsReadAgainFromTheFile) {
         ResetScriptedTerminal();
         bool chosen = Pick(c.steps);
         EXPECT_EQ(chosen, c.expectedSkill >= 0);
-        if (chosen) EXPECT_EQ(Picked().computerSkill, c.expectedSkill);
+        if (chosen) {
+            EXPECT_EQ(Picked().computerSkill, c.expectedSkill);
+        }
         EXPECT_EQ(ScriptStepsLeft(), 0);
     }
 }
