@@ -118,3 +118,18 @@ if(TARGET zvk_writer)
     set_tests_properties(file_format_examples_match_writer PROPERTIES LABELS docs)
   endif()
 endif()
+
+# The screenshot converter's own tests, and the check that the README's
+# screenshots still show what the program shows (scripts/screenshots makes
+# them again). Both need python3; the second needs tmux as well.
+find_program(ORNIVAD_PYTHON3 python3)
+find_program(ORNIVAD_TMUX tmux)
+if(ORNIVAD_TESTS AND ORNIVAD_PYTHON3)
+  add_test(NAME screenshot_converter COMMAND ${ORNIVAD_PYTHON3} ${CMAKE_SOURCE_DIR}/scripts/pane_to_svg_test.py)
+  set_tests_properties(screenshot_converter PROPERTIES LABELS docs)
+  if(ORNIVAD_TMUX AND TARGET make-demo-data)
+    add_test(NAME screenshots_match_program
+             COMMAND ${CMAKE_SOURCE_DIR}/scripts/screenshots --check --no-build ${CMAKE_BINARY_DIR})
+    set_tests_properties(screenshots_match_program PROPERTIES LABELS docs TIMEOUT 120)
+  endif()
+endif()
