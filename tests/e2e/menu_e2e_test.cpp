@@ -237,7 +237,7 @@ TEST(MainMenuE2e, ControlCEndsWithStatus255AndTheTerminalGivenBack) {
     StartAtMainMenu(run);
     SendBytes(run.session, "\x03");  // the line discipline turns it into SIGINT
     ExpectEndsWith(run.session, 255);
-    EXPECT_EQ(ReadStandardOutput(run.session).find("Runtime error"), std::string::npos);
+    EXPECT_EQ(ReadStandardOutput(run.session), "") << "standard output carries only a run-time stop";
     ExpectTerminalRestored(run.session);
 }
 

@@ -4,6 +4,7 @@
 // The main menu alone is menu_e2e_test.cpp.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 
@@ -27,6 +28,15 @@ DeckerRecord MakeDecker(std::string_view utf8Name, int skill) {
     decker.name = Cp437Text(utf8Name);
     decker.computerSkill = static_cast<int8_t>(skill);
     return decker;
+}
+
+std::string DeckerName(int n) { return std::string("Decker ") + (n < 10 ? "0" : "") + std::to_string(n); }
+
+// `count` deckers named "Decker 01" and on, each with its number as skill.
+ZvkContents NumberedDeckers(int count) {
+    ZvkContents contents;
+    for (int n = 1; n <= count; ++n) contents.deckers.push_back(MakeDecker(DeckerName(n), n));
+    return contents;
 }
 
 // Starts the program on `contents` and waits for its main menu.
@@ -286,17 +296,14 @@ TEST(ViewerE2e, FailedFileOperationsStopWithTheirCodeOnStandardOutput) {
 
 TEST(ViewerE2e, ALongListWrapsToItsLastRecordWhichCanBeChosen) {
     ViewerRun run;
-    ZvkContents contents;
-    for (int n = 1; n <= 40; ++n) {
-        contents.deckers.push_back(MakeDecker("Decker " + std::string(n < 10 ? "0" : "") + std::to_string(n), n));
-    }
-    StartWith(run, contents);
+    StartWith(run, NumberedDeckers(40));
     ChooseByKeys(run.session, kDeckerRow);
     ASSERT_TRUE(WaitForRowText(run.session, 1, "Welcher Decker soll geladen werden?")) << DescribeScreen(run.session);
     ASSERT_TRUE(WaitForHighlightedText(run.session, "Decker 01")) << DescribeScreen(run.session);
     EXPECT_EQ(HighlightedRow(run.session), 3);
     EXPECT_EQ(RowText(run.session, 2), "");
     EXPECT_EQ(RowText(run.session, 20), "Decker 18");
+    EXPECT_EQ(RowText(run.session, 21), "1/40") << "the position shows that more names follow";
 
     SendKey(run.session, Key::Up);
     ASSERT_TRUE(WaitForHighlightedText(run.session, "Decker 40")) << DescribeScreen(run.session);
@@ -304,6 +311,7 @@ TEST(ViewerE2e, ALongListWrapsToItsLastRecordWhichCanBeChosen) {
     EXPECT_GE(row, 3);
     EXPECT_LE(row, 20);
     EXPECT_EQ(RowText(run.session, 1), "Welcher Decker soll geladen werden?");
+    EXPECT_EQ(RowText(run.session, 21), "40/40");
     SendKey(run.session, Key::Enter);
     EXPECT_TRUE(WaitForScreenRows(run.session, {"Name: Decker 40", "Computer Skill: 40"}))
         << DescribeScreen(run.session);
@@ -311,11 +319,7 @@ TEST(ViewerE2e, ALongListWrapsToItsLastRecordWhichCanBeChosen) {
 
 TEST(ViewerE2e, ALongListScrollsDownAndAClickChoosesTheNameShownOnItsRow) {
     ViewerRun run;
-    ZvkContents contents;
-    for (int n = 1; n <= 20; ++n) {
-        contents.deckers.push_back(MakeDecker("Decker " + std::string(n < 10 ? "0" : "") + std::to_string(n), n));
-    }
-    StartWith(run, contents);
+    StartWith(run, NumberedDeckers(20));
     ChooseByKeys(run.session, kDeckerRow);
     ASSERT_TRUE(WaitForHighlightedText(run.session, "Decker 01")) << DescribeScreen(run.session);
     // Capital P moves down in one key code (an arrow takes two passes); six
@@ -334,6 +338,83 @@ TEST(ViewerE2e, ALongListScrollsDownAndAClickChoosesTheNameShownOnItsRow) {
     EXPECT_TRUE(WaitForScreenRows(
         run.session, {"Name: " + shownOnRow5, "Computer Skill: " + std::to_string(std::stoi(shownOnRow5.substr(7)))}))
         << DescribeScreen(run.session);
+}
+
+TEST(ViewerE2e, TheWheelScrollsALongListAndTheNamesStayInOrder) {
+    ViewerRun run;
+    StartWith(run, NumberedDeckers(30));
+    ChooseByKeys(run.session, kDeckerRow);
+    ASSERT_TRUE(WaitForHighlightedText(run.session, "Decker 01")) << DescribeScreen(run.session);
+    SendMouseReport(run.session, 65, 40, 25);  // wheel down, below the list
+    ASSERT_TRUE(WaitUntil(run.session, [&] { return RowText(run.session, 3) != "Decker 01"; }))
+        << DescribeScreen(run.session);
+    const int top = std::stoi(RowText(run.session, 3).substr(7));
+    for (int row = 3; row <= 20; ++row) EXPECT_EQ(RowText(run.session, row), DeckerName(top + row - 3));
+    SendMouseReport(run.session, 64, 40, 25);  // wheel up
+    EXPECT_TRUE(WaitForRowText(run.session, 3, "Decker 01")) << DescribeScreen(run.session);
+}
+
+TEST(ViewerE2e, EighteenRecordsFillTheListWithNothingAdded) {
+    ViewerRun run;
+    StartWith(run, NumberedDeckers(18));
+    ChooseByKeys(run.session, kDeckerRow);
+    std::vector<std::string> rows = {"Welcher Decker soll geladen werden?", ""};
+    for (int n = 1; n <= 18; ++n) rows.push_back(DeckerName(n));
+    ASSERT_TRUE(WaitForScreenRows(run.session, rows)) << DescribeScreen(run.session);
+    SendKey(run.session, Key::Up);
+    ASSERT_TRUE(WaitForHighlight(run.session, 20)) << DescribeScreen(run.session);
+    SendKey(run.session, Key::Enter);
+    EXPECT_TRUE(WaitForScreenRows(run.session, {"Name: Decker 18", "Computer Skill: 18"}))
+        << DescribeScreen(run.session);
+}
+
+TEST(ViewerE2e, ControlCEndsTheProgramWhileAListOrASheetWaits) {
+    for (bool onSheet : {false, true}) {
+        SCOPED_TRACE(onSheet ? "sheet" : "list");
+        ViewerRun run;
+        StartWith(run, NumberedDeckers(2));
+        ChooseByKeys(run.session, kDeckerRow);
+        ASSERT_TRUE(WaitForHighlightedText(run.session, "Decker 01")) << DescribeScreen(run.session);
+        if (onSheet) {
+            SendKey(run.session, Key::Enter);
+            ASSERT_TRUE(WaitForRowText(run.session, 1, "Name: Decker 01")) << DescribeScreen(run.session);
+        }
+        SendBytes(run.session, "\x03");
+        const ExitResult result = WaitForExit(run.session);
+        ASSERT_TRUE(result.ended) << DescribeScreen(run.session);
+        EXPECT_TRUE(result.exited);
+        EXPECT_EQ(result.status, 255);
+        ExpectTerminalRestored(run.session);
+    }
+}
+
+// The demo folder that make-demo-data writes, as a new user first sees it.
+TEST(ViewerE2e, TheDemoDataShowsASheetInEachViewer) {
+    ViewerRun run;
+    const std::string maker = std::filesystem::path(ORNIVAD_BINARY).parent_path() / "make-demo-data";
+    ASSERT_EQ(std::system((maker + " " + run.folder.path + " >/dev/null").c_str()), 0);
+    ASSERT_TRUE(StartOrnivad(run.session, run.folder.path));
+    const struct {
+        int menuRow;
+        const char* question;
+        const char* sheetLabel;
+    } visits[] = {
+        {kHostsRow, "Welcher Host soll geladen werden?", "Hostname: "},
+        {kDecksRow, "Welches Deck soll geladen werden?", "Typ: "},
+        {kDeckerRow, "Welcher Decker soll geladen werden?", "Name: "},
+    };
+    for (const auto& visit : visits) {
+        SCOPED_TRACE(visit.question);
+        ASSERT_TRUE(WaitForMainMenu(run.session)) << DescribeScreen(run.session);
+        ChooseByKeys(run.session, visit.menuRow);
+        ASSERT_TRUE(WaitForRowText(run.session, 1, visit.question)) << DescribeScreen(run.session);
+        ASSERT_TRUE(WaitForHighlight(run.session, 3)) << DescribeScreen(run.session);
+        const std::string first = RowText(run.session, 3);
+        SendKey(run.session, Key::Enter);
+        ASSERT_TRUE(WaitForRowText(run.session, 1, visit.sheetLabel + first)) << DescribeScreen(run.session);
+        SendKey(run.session, Key::Escape);
+    }
+    ASSERT_TRUE(WaitForMainMenu(run.session)) << DescribeScreen(run.session);
 }
 
 TEST(ViewerE2e, ControlBytesInANameShowAsGlyphsAndChangeNothingElse) {
