@@ -59,6 +59,7 @@ TEST(MainMenuE2e, FirstScreenShowsTheMenuInItsColoursOnABlackScreen) {
     for (int row : {4, 5, 6}) EXPECT_EQ(RowColour(s, row), kAnsiLightGrey) << "row " << row;
     EXPECT_TRUE(BackgroundIsBlack(s, 25));
     EXPECT_EQ(CountOnScreen(s, kPointerMark), 0) << "line 1 is written over the first mark";
+    EXPECT_EQ(CellForeground(s, 1, 8), kAnsiBlack) << "the parked cell, one empty row below Exeunt";
 
     EXPECT_FALSE(s.modes.cursorVisible);
     EXPECT_TRUE(s.modes.altScreen);
@@ -241,6 +242,35 @@ TEST(MainMenuE2e, ControlCEndsWithStatus255AndTheTerminalGivenBack) {
     ExpectTerminalRestored(run.session);
 }
 
+// Our pty has no job-control shell, so the kernel discards the stop itself
+// (the program's process group is orphaned) and the program goes on at once,
+// as after a resume: the terminal must have been given back and taken again.
+TEST(MainMenuE2e, ControlZGivesTheTerminalBackAndTheMenuIsRedrawnOnResume) {
+    MenuRun run;
+    StartAtMainMenu(run);
+    SendKey(run.session, Key::Down);
+    ASSERT_TRUE(WaitForHighlight(run.session, 4));
+    const size_t before = run.session.rawOutput.size();
+    SendBytes(run.session, "\x1a");
+    ASSERT_TRUE(WaitUntil(run.session, [&] {
+        const std::string later = run.session.rawOutput.substr(before);
+        return LastPrivateModeSetting(later, 1049) == 1 && HighlightedRow(run.session) == 4 &&
+               RowText(run.session, 1) == "Ornivad";
+    })) << DescribeScreen(run.session);
+    const std::string later = run.session.rawOutput.substr(before);
+    const size_t left = later.find("\x1b[?1049l");
+    ASSERT_NE(left, std::string::npos) << "the alternate screen was not left on suspend";
+    const std::string suspend = later.substr(0, left);
+    EXPECT_EQ(LastPrivateModeSetting(suspend, 1003), 0) << "mouse reporting left on while suspended";
+    EXPECT_EQ(LastPrivateModeSetting(suspend, 25), 1) << "cursor left hidden while suspended";
+    EXPECT_TRUE(run.session.modes.altScreen);
+    EXPECT_FALSE(run.session.modes.cursorVisible);
+    EXPECT_EQ(run.session.modes.mouse, MouseMode::Move);
+    EXPECT_TRUE(WaitForMainMenu(run.session, 4)) << DescribeScreen(run.session);
+    SendKey(run.session, Key::Down);
+    EXPECT_TRUE(WaitForHighlight(run.session, 5)) << DescribeScreen(run.session);
+}
+
 TEST(MainMenuE2e, TerminationSignalsEndWithTheTerminalGivenBack) {
     for (int signal : {SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGHUP");
@@ -264,6 +294,8 @@ TEST(MainMenuE2e, ATerminalThatGoesAwayEndsTheProgram) {
 TEST(MainMenuE2e, ARedrawSendsOnlyTheChangedCells) {
     MenuRun run;
     StartAtMainMenu(run);
+    // Idle, the program sends nothing: an identical redraw costs no bytes.
+    EXPECT_FALSE(PumpOutput(run.session, 300)) << "output while idle";
     const size_t firstFrameEnd = run.session.rawOutput.size();
     SendKey(run.session, Key::Down);
     ASSERT_TRUE(WaitForHighlight(run.session, 4));
