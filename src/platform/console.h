@@ -32,8 +32,8 @@ struct ScreenCell {
 
 struct ConsoleState {
     ScreenCell cells[ScreenRows][ScreenColumns];
-    int cursorColumn = 1;  // 1..80
-    int cursorRow = 1;     // 1..25
+    int cursorColumn = 1;                 // 1..80
+    int cursorRow = 1;                    // 1..25
     uint8_t attribute = ColourLightGrey;  // colours of later output
 };
 

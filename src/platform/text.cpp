@@ -13,12 +13,11 @@ Text MakeTextFromBytes(const uint8_t* bytes, int count, int capacity) {
 }
 
 Text MakeText(std::string_view s) {
-    return MakeTextFromBytes(reinterpret_cast<const uint8_t*>(s.data()), static_cast<int>(std::min<size_t>(s.size(), MaxTextLength)));
+    return MakeTextFromBytes(reinterpret_cast<const uint8_t*>(s.data()),
+                             static_cast<int>(std::min<size_t>(s.size(), MaxTextLength)));
 }
 
-std::string_view TextView(const Text& t) {
-    return {reinterpret_cast<const char*>(t.chars), t.length};
-}
+std::string_view TextView(const Text& t) { return {reinterpret_cast<const char*>(t.chars), t.length}; }
 
 Text JoinTexts(const Text& a, const Text& b) {
     Text t = a;

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-constexpr uint8_t KeyUp = 72;      // second code of the Up arrow, or a capital H
-constexpr uint8_t KeyDown = 80;    // second code of the Down arrow, or a capital P
+constexpr uint8_t KeyUp = 72;    // second code of the Up arrow, or a capital H
+constexpr uint8_t KeyDown = 80;  // second code of the Down arrow, or a capital P
 constexpr uint8_t KeyEnter = 13;
 constexpr uint8_t KeyEscape = 27;
 

@@ -1,8 +1,9 @@
 // The console model: clearing, cursor moves, colour, wrapping after column
 // 80, scrolling off row 25, and the width rule of WriteNumber.
+#include "platform/console.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/console.h"
 #include "support/scripted_terminal.h"
 
 namespace {

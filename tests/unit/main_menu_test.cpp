@@ -1,8 +1,9 @@
 // The whole run from the main menu: Esc shows the menu again, a viewer comes
 // back to the menu, and only "Exeunt" ends the program with status 0.
+#include "driver/main_menu.h"
+
 #include <gtest/gtest.h>
 
-#include "driver/main_menu.h"
 #include "platform/console.h"
 #include "records/run_state.h"
 #include "support/scripted_terminal.h"

@@ -1,5 +1,7 @@
 // The selection list driven by scripted key and mouse input: which line each
 // script chooses, and what the screen shows while the list waits.
+#include "screen/selection_list.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
-#include "screen/selection_list.h"
 #include "support/scripted_terminal.h"
 
 namespace {
