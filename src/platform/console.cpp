@@ -14,8 +14,12 @@ namespace {
 
 ScreenCell BlankCell() { return ScreenCell{' ', Console.attribute}; }
 
+// Row by row: naming the row past the last one, even only to take its
+// address, would index the cell array out of its bounds.
 void ScrollUp() {
-    std::copy(&Console.cells[1][0], &Console.cells[ScreenRows][0], &Console.cells[0][0]);
+    for (int row = 1; row < ScreenRows; ++row) {
+        std::copy(std::begin(Console.cells[row]), std::end(Console.cells[row]), std::begin(Console.cells[row - 1]));
+    }
     std::fill(std::begin(Console.cells[ScreenRows - 1]), std::end(Console.cells[ScreenRows - 1]), BlankCell());
 }
 

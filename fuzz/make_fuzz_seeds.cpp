@@ -1,0 +1,120 @@
+// Writes the fuzz targets' small seed corpora, all made by our own code:
+// record files from the zvk writer (tools/zvk_writer) behind the two bytes
+// that record_file_fuzz.cpp reads first, terminal input as our tests' own
+// key and mouse sequences, and console operation strings. Usage:
+// make_fuzz_seeds FOLDER (writes FOLDER/<target>/seed-N).
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/scripted_terminal.h"
+#include "zvk_writer/zvk_writer.h"
+
+using namespace std::literals;
+
+namespace {
+
+void WriteSeeds(const std::string& folder, const std::vector<RecordBytes>& seeds) {
+    std::filesystem::create_directories(folder);
+    for (size_t i = 0; i < seeds.size(); ++i) {
+        if (!WriteFileBytes(folder + "/seed-" + std::to_string(i), seeds[i])) {
+            std::fprintf(stderr, "make_fuzz_seeds: cannot write %s\n", folder.c_str());
+            std::exit(1);
+        }
+    }
+}
+
+RecordBytes Bytes(std::string_view s) { return RecordBytes(s.begin(), s.end()); }
+
+// Kind 0 hosts, 1 decks, 2 deckers; then the number of Downs; then the file.
+RecordBytes RecordSeed(uint8_t kind, uint8_t downs, const RecordBytes& file) {
+    RecordBytes seed{kind, downs};
+    seed.insert(seed.end(), file.begin(), file.end());
+    return seed;
+}
+
+HostRecord SeedHost(const char* name) {
+    HostRecord host;
+    host.name = MakeText(name);
+    host.security = -3;
+    host.index = 127;
+    host.thresholdNames[0] = MakeText("Zugangscode");
+    host.thresholds[0] = 5;
+    host.thresholdNames[29] = MakeText(std::string(255, 'T'));
+    host.thresholds[29] = -128;
+    return host;
+}
+
+DeckRecord SeedDeck(const char* type) {
+    DeckRecord deck;
+    deck.type = MakeText(type);
+    deck.mpcp = 6;
+    deck.valueNames[0] = MakeText("Speicher");
+    deck.values[0] = 40;
+    deck.valueNames[1] = MakeText("x");
+    deck.valueNames[2] = MakeText("Computerfertigkeit des Deckers");
+    return deck;
+}
+
+DeckerRecord SeedDecker(const std::string& name, int skill) {
+    DeckerRecord decker;
+    decker.name = MakeText(name);
+    decker.computerSkill = static_cast<int8_t>(skill);
+    return decker;
+}
+
+std::vector<RecordBytes> RecordFileSeeds() {
+    RecordBytes deckers =
+        JoinRecords({EncodeDeckerRecord(SeedDecker("Ada", 6)), EncodeDeckerRecord(SeedDecker("Bo \x1b[31m", -1), 0xFF),
+                     EncodeDeckerRecord(SeedDecker(std::string(127, 'N'), 127))});
+    std::vector<RecordBytes> many;
+    for (int i = 0; i < 20; ++i) many.push_back(EncodeDeckerRecord(SeedDecker("D" + std::to_string(i), i)));
+    RecordBytes cut = deckers;
+    cut.resize(deckers.size() - 40);
+    return {
+        RecordSeed(2, 1, deckers),
+        RecordSeed(2, 19, JoinRecords(many)),
+        RecordSeed(2, 0, cut),
+        RecordSeed(2, 0, {}),
+        RecordSeed(0, 1,
+                   JoinRecords({EncodeHostRecord(SeedHost("Konzern")), EncodeHostRecord(SeedHost("Bank"), 0xFF)})),
+        RecordSeed(1, 0, EncodeDeckRecord(SeedDeck("Fuchi"))),
+    };
+}
+
+std::vector<RecordBytes> InputSeeds() {
+    return {
+        Bytes("\x1b[A\x1b[B\x1bOA\x1bOB\r\n\x1b"),
+        Bytes(SgrMousePress(0, 10, 4) + SgrMouseMove(0, 11, 5) + SgrMouseRelease(0, 11, 5) + SgrMouseMove(3, 79, 24)),
+        Bytes("\x1b[M !!\x1b[M#!!\x1b[<64;1;1M\x1b[<65;1;1M"),
+        Bytes("\x1b[5~\x1b[6~\x1b[1;5A\x1b[[A\x1bOP\x1b[12;40R"),
+        Bytes("H\xc3\xa4P\xe2\x96\x88\x03\x7f\x08\t"),
+        Bytes("\x1b[?1;2c\x1b]0;title\x07\x1b[<0;999999;999999M"),
+    };
+}
+
+// Each seed is a string of operation bytes and their arguments as
+// console_fuzz.cpp consumes them; any bytes do, these only start it off.
+std::vector<RecordBytes> ConsoleSeeds() {
+    return {
+        Bytes("\x03Hostname: \x1b[2J\x07\x06\x05\x04\x03\x02\x01\x00"sv),
+        Bytes(std::string(200, '\x07')),
+        Bytes("\x01\x50\x19\x06\x7f\x05\x02\x04\x03"),
+        Bytes(std::string(3000, 'A') + "\x00\x07\x06"s),
+    };
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_fuzz_seeds FOLDER\n");
+        return 2;
+    }
+    std::string folder = argv[1];
+    WriteSeeds(folder + "/record_file_fuzz", RecordFileSeeds());
+    WriteSeeds(folder + "/input_decoder_fuzz", InputSeeds());
+    WriteSeeds(folder + "/console_fuzz", ConsoleSeeds());
+    return 0;
+}
