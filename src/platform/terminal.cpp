@@ -215,6 +215,17 @@ void PrepareEmergencyRestore() {
     std::memcpy(Terminal.emergencyRestore, bytes.data(), Terminal.emergencyLength);
 }
 
+// Ctrl-S would otherwise freeze the screen until Ctrl-Q, which nothing on the
+// screen explains. ncurses keeps the modes as the program's own, so a resume
+// after Ctrl-Z restores them too.
+void TurnOffFlowControl() {
+    termios modes{};
+    if (tcgetattr(Terminal.descriptor, &modes) != 0) return;
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    tcsetattr(Terminal.descriptor, TCSADRAIN, &modes);
+    def_prog_mode();
+}
+
 void StartCurses() {
     const char* type = std::getenv("TERM");
     if (type == nullptr || *type == '\0')
@@ -236,6 +247,7 @@ void StartCurses() {
     nonl();         // CR stays CR; the decoder maps CR and LF to Enter
     typeahead(-1);  // ncurses must not look at our input while it draws
     intrflush(stdscr, FALSE);
+    TurnOffFlowControl();
     if (has_colors()) start_color();
     curs_set(0);
 }
