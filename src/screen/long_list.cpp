@@ -46,6 +46,11 @@ ListWindow MoveHighlightDown(ListWindow window) {
     return ScrollToHighlight(window);
 }
 
+ListWindow MoveHighlightBy(ListWindow window, int names) {
+    window.highlighted = std::clamp(window.highlighted + names, 0, window.count - 1);
+    return ScrollToHighlight(window);
+}
+
 int NameIndexAtRow(const ListWindow& window, int row) {
     int offset = std::clamp(row - LongListFirstRow, 0, ShownNameCount(window) - 1);
     return window.top + offset;
@@ -70,7 +75,33 @@ constexpr int WheelNamesPerStep = 3;  // as far as a wheel notch scrolls most li
 struct LongListState {
     ListWindow window;
     MouseEvent lastMouse;
+    uint8_t previousKeyCode;
 };
+
+// The paging keys of a long list, as the scan codes that follow an extended
+// key's 0, and how far each moves the highlight.
+struct PagingKey {
+    uint8_t scanCode;
+    int names;
+};
+
+// clang-format off
+constexpr PagingKey PagingKeys[] = {
+    {ScanPageUp,   -LongListWindowRows},
+    {ScanPageDown,  LongListWindowRows},
+    {ScanHome,     -1000000},
+    {ScanEnd,       1000000},
+};
+// clang-format on
+
+// PgUp, PgDn, Home and End count only as the second code of an extended
+// key, so that a typed I, Q, G or O (the same codes) moves nothing.
+void ApplyPagingKey(LongListState& list, uint8_t keyCode) {
+    if (list.previousKeyCode != 0) return;
+    for (const PagingKey& key : PagingKeys) {
+        if (key.scanCode == keyCode) list.window = MoveHighlightBy(list.window, key.names);
+    }
+}
 
 // The last row that holds a line of the list (question, empty line, names):
 // a left click on it or above chooses, as on rows 1..last of a short list.
@@ -131,7 +162,7 @@ int ChooseFromLongList(const Text& question, const NameList& names) {
     ClearScreen();
     int result = -1;
     StartMouseEvents();
-    LongListState list{ListWindow{NameCount(names), 0, 0}, MouseEvent{}};
+    LongListState list{ListWindow{NameCount(names), 0, 0}, MouseEvent{}, ' '};
     uint8_t keyCode;
     do {
         DrawPass(list, question, names);
@@ -140,7 +171,9 @@ int ChooseFromLongList(const Text& question, const NameList& names) {
         // Capital H and P move the highlight too, as in the short list.
         if (keyCode == KeyUp) list.window = MoveHighlightUp(list.window);
         if (keyCode == KeyDown) list.window = MoveHighlightDown(list.window);
+        ApplyPagingKey(list, keyCode);
         if (keyCode == KeyEnter) result = list.window.highlighted;
+        list.previousKeyCode = keyCode;
         PauseMs(PassPauseMs);
     } while (keyCode != KeyEnter && keyCode != KeyEscape);
     StopMouseEvents();

@@ -47,6 +47,10 @@ ListWindow ScrollToHighlight(ListWindow window);
 ListWindow MoveHighlightUp(ListWindow window);
 ListWindow MoveHighlightDown(ListWindow window);
 
+// The highlight moved by `names` (negative: towards the start), stopping at
+// either end of the list without wrapping. The window follows.
+ListWindow MoveHighlightBy(ListWindow window, int names);
+
 // The name under a 1-based screen row: the name shown there, the first name
 // shown for a row above the window, the last shown for a row below it.
 int NameIndexAtRow(const ListWindow& window, int row);

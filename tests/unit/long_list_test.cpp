@@ -142,6 +142,12 @@ TEST_F(LongListTest, ScriptsChooseTheExpectedName) {
          {WheelDown(0, 0), WheelDown(0, 0), WheelUp(0, 0), Enter},
          6},
         {"wheel under the pointer highlights the name there", {WheelDown(10, 2), Enter}, 3},
+        {"page down moves a window's worth", {"\x1b[6~", "\x1b[6~", Enter}, 36},
+        {"page down stops at the last name", {"\x1b[6~", "\x1b[6~", "\x1b[6~", Enter}, 39},
+        {"page up stops at the first name", {Down, "\x1b[5~", Enter}, 0},
+        {"end and home jump to either end", {"\x1b[F", Enter}, 39},
+        {"home from the last name", {Up, "\x1b[H", Enter}, 0},
+        {"typed letters with paging codes move nothing", {"I", "Q", "G", "O", Enter}, 0},
     };
     NameList names = Names(40);
     for (const Case& c : cases) {
