@@ -12,6 +12,7 @@
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "screen/list_moves.h"
+#include "screen/list_pass.h"
 #include "screen/selection_list.h"
 
 void AddName(NameList& names, const Text& name) {
@@ -68,8 +69,6 @@ Text PositionText(const ListWindow& window) {
 
 namespace {
 
-constexpr uint8_t PointerMark = 219;  // the full block of code page 437
-constexpr int PassPauseMs = 100;
 constexpr int WheelNamesPerStep = 3;  // as far as a wheel notch scrolls most lists
 
 struct LongListState {
@@ -118,8 +117,7 @@ void DrawRow(int row, const Text& text, uint8_t colour) {
 
 void DrawPass(const LongListState& list, const Text& question, const NameList& names) {
     ClearScreen();
-    Text mark = MakeTextFromBytes(&PointerMark, 1);
-    PutTextAt(static_cast<uint8_t>(list.lastMouse.column + 1), static_cast<uint8_t>(list.lastMouse.row + 1), mark);
+    DrawPointerMark(list.lastMouse);
     DrawRow(1, question, ColourLightGrey);
     const ListWindow& window = list.window;
     for (int i = 0; i < ShownNameCount(window); ++i) {
@@ -147,15 +145,6 @@ void WaitForEventOrKey(LongListState& list) {
     }
 }
 
-// The pass's key code: the key read, or Enter when the left button alone is
-// down on a row of the list, which drops a key read in the same pass.
-uint8_t TakePassKeyCode(const LongListState& list) {
-    uint8_t keyCode = ' ';
-    if (KeyWaiting()) keyCode = ReadKeyCode();
-    if (list.lastMouse.buttons == LeftButton && list.lastMouse.row + 1 <= LastListRow(list.window)) keyCode = KeyEnter;
-    return keyCode;
-}
-
 }  // namespace
 
 int ChooseFromLongList(const Text& question, const NameList& names) {
@@ -167,7 +156,7 @@ int ChooseFromLongList(const Text& question, const NameList& names) {
     do {
         DrawPass(list, question, names);
         WaitForEventOrKey(list);
-        keyCode = TakePassKeyCode(list);
+        keyCode = TakePassKeyCode(list.lastMouse, LastListRow(list.window));
         // Capital H and P move the highlight too, as in the short list.
         if (keyCode == KeyUp) list.window = MoveHighlightUp(list.window);
         if (keyCode == KeyDown) list.window = MoveHighlightDown(list.window);

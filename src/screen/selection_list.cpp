@@ -9,11 +9,9 @@
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "screen/list_moves.h"
+#include "screen/list_pass.h"
 
 namespace {
-
-constexpr uint8_t PointerMark = 219;  // the full block of code page 437
-constexpr int PassPauseMs = 100;
 
 struct ListState {
     uint8_t first;
@@ -24,8 +22,7 @@ struct ListState {
 
 void DrawPass(const ListState& list, const MenuLines& lines) {
     ClearScreen();
-    Text mark = MakeTextFromBytes(&PointerMark, 1);
-    PutTextAt(static_cast<uint8_t>(list.lastMouse.column + 1), static_cast<uint8_t>(list.lastMouse.row + 1), mark);
+    DrawPointerMark(list.lastMouse);
     MoveCursor(1, 1);
     for (int i = 1; i <= list.last; ++i) {
         SetTextColour(i == list.highlighted ? ColourRed : ColourLightGrey);
@@ -48,16 +45,6 @@ void WaitForEventOrKey(ListState& list) {
     }
 }
 
-// The pass's key code: the key read, or Enter when the left button alone is
-// down on a row of the list. The click wins over a key read in the same
-// pass, which is then dropped.
-uint8_t TakePassKeyCode(const ListState& list) {
-    uint8_t keyCode = ' ';
-    if (KeyWaiting()) keyCode = ReadKeyCode();
-    if (list.lastMouse.buttons == LeftButton && list.lastMouse.row + 1 <= list.last) keyCode = KeyEnter;
-    return keyCode;
-}
-
 }  // namespace
 
 uint8_t ChooseFromList(uint8_t first, uint8_t last, MenuLines lines) {
@@ -69,7 +56,7 @@ uint8_t ChooseFromList(uint8_t first, uint8_t last, MenuLines lines) {
     do {
         DrawPass(list, lines);
         WaitForEventOrKey(list);
-        keyCode = TakePassKeyCode(list);
+        keyCode = TakePassKeyCode(list.lastMouse, list.last);
         // Capital H and P move the highlight too: they share the codes of the
         // arrows' second halves, as the keyboard delivers them.
         if (keyCode == KeyUp) list.highlighted = HighlightAbove(list.highlighted, first, last);

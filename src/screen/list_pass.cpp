@@ -1,0 +1,24 @@
+// The pass steps shared by the short and the long selection list.
+#include "screen/list_pass.h"
+
+#include "platform/keyboard.h"
+#include "screen/list_moves.h"
+#include "screen/selection_list.h"
+
+namespace {
+
+constexpr uint8_t PointerMark = 219;
+
+}  // namespace
+
+void DrawPointerMark(const MouseEvent& lastMouse) {
+    PutTextAt(static_cast<uint8_t>(lastMouse.column + 1), static_cast<uint8_t>(lastMouse.row + 1),
+              MakeTextFromBytes(&PointerMark, 1));
+}
+
+uint8_t TakePassKeyCode(const MouseEvent& lastMouse, int lastRow) {
+    uint8_t keyCode = ' ';
+    if (KeyWaiting()) keyCode = ReadKeyCode();
+    if (lastMouse.buttons == LeftButton && lastMouse.row + 1 <= lastRow) keyCode = KeyEnter;
+    return keyCode;
+}
