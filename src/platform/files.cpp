@@ -207,6 +207,9 @@ int ReadRecord(RecordFile& file, uint8_t* buffer) {
     file.position += available;
     if (available < count) {
         ForgetReadAhead(file);
+        // The file may have shrunk since the listing: the message about the
+        // short read tells the size it has now.
+        if (struct stat info; fstat(file.descriptor, &info) == 0) file.size = static_cast<uint64_t>(info.st_size);
         return RunCodeShortRead;
     }
     return RunCodeOk;

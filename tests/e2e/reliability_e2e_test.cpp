@@ -15,6 +15,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -91,7 +92,16 @@ bool StartOrnivadUnprivileged(PtySession& session, const std::string& folder) {
     return StartSession(session, options);
 }
 
-bool CanDropPrivileges() { return geteuid() != 0 || access("/usr/bin/setpriv", X_OK) == 0; }
+// True when the program can be run without root's rights: as another user
+// already, or as `nobody` through setpriv, who must be able to reach the
+// binary (a checkout below a private home folder is out of its reach).
+bool CanDropPrivileges() {
+    if (geteuid() != 0) return true;
+    if (access("/usr/bin/setpriv", X_OK) != 0) return false;
+    const std::string probe = "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups -- /usr/bin/test -x '" +
+                              std::string(ORNIVAD_BINARY) + "'";
+    return std::system(probe.c_str()) == 0;
+}
 
 void StartAtMainMenu(HostileRun& run) {
     ASSERT_TRUE(StartOrnivad(run.session, run.folder.path));
@@ -383,7 +393,8 @@ TEST(ReliabilityE2e, EscapeSequencesInRecordDataShowAsGlyphsAndNeverReachTheTerm
 }
 
 TEST(ReliabilityE2e, AnUnreadableFileStopsWithAccessDenied) {
-    if (!CanDropPrivileges()) GTEST_SKIP() << "running as root without setpriv: root reads every file";
+    if (!CanDropPrivileges())
+        GTEST_SKIP() << "running as root, and nobody cannot run the binary: root reads every file";
     HostileRun run;
     fs::create_directory(run.Zvk());
     ASSERT_TRUE(WriteFileBytes(run.Zvk("Decker.zvk"), ThreeDeckers()));
@@ -700,7 +711,8 @@ std::map<std::string, FileStamp> StampFolder(const std::string& folder) {
 }
 
 TEST(ReliabilityE2e, AReadOnlyDataFolderWorksAndStaysUnchanged) {
-    if (!CanDropPrivileges()) GTEST_SKIP() << "running as root without setpriv: root writes every file";
+    if (!CanDropPrivileges())
+        GTEST_SKIP() << "running as root, and nobody cannot run the binary: root writes every file";
     HostileRun run;
     WriteDemoFolder(run);
     for (const char* name : {"Hosts.zvk", "Decks.zvk", "Decker.zvk"}) chmod(run.Zvk(name).c_str(), 0444);

@@ -1,0 +1,65 @@
+// Faults that the fuzz targets (fuzz/*_fuzz.cpp) and the hostile-input
+// end-to-end tests (tests/e2e/reliability_e2e_test.cpp) found, each kept as a
+// test named after the fault, so that the unit suite (also run under the
+// sanitizers in build-asan) keeps them fixed. docs/reliability.md lists them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/files.h"
+#include "record_files_fixture.h"
+#include "support/scripted_terminal.h"
+
+namespace {
+
+class ReliabilityFindingsTest : public ::testing::Test {
+   protected:
+    void SetUp() override { ResetScriptedTerminal(); }
+};
+
+// console_fuzz: scrolling named the row past row 25 to find the end of the
+// cells it moved up, an index out of the array's bounds that the
+// undefined-behaviour sanitizer stops at. Each row must still move up one.
+TEST_F(ReliabilityFindingsTest, ScrollingOffRow25IndexedARowPastTheLast) {
+    for (int row = 1; row <= 25; ++row) {
+        MoveCursor(1, row);
+        WriteText(std::string(1, static_cast<char>('A' + row - 1)));
+    }
+    MoveCursor(80, 25);
+    SetTextColour(ColourRed);
+    WriteText("!");  // the last cell: the cursor wraps off row 25 and the screen scrolls
+    for (int row = 1; row <= 23; ++row) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        EXPECT_EQ(ScreenRowText(row)[0], 'A' + row);
+    }
+    EXPECT_EQ(ScreenRowText(24)[0], 'Y');
+    EXPECT_EQ(ScreenRowText(24)[79], '!');
+    EXPECT_EQ(ScreenColourAt(80, 24), ColourRed);
+    EXPECT_EQ(ScreenRowText(25), std::string(80, ' '));
+    EXPECT_EQ(ScreenColourAt(1, 25), ColourRed) << "the new bottom row is blank in the current colours";
+    EXPECT_EQ(CursorRow(), 25);
+    EXPECT_EQ(CursorColumn(), 1);
+}
+
+// A file that shrank between the listing and the second read: the short
+// read's message named the size seen at the listing, not the size it has.
+TEST(ReliabilityFindings, ShortReadAfterTheFileShrankToldItsOldSize) {
+    TempFolder folder;
+    WriteZvkFile("Decker.zvk", DeckerFileBytes({"Ada", "Bo", "Cy"}));
+    RecordFile file;
+    NameRecordFile(file, "zvk/Decker.zvk");
+    ASSERT_EQ(OpenRecordFile(file, DeckerRecordSize), 0);
+    bool atEnd = false;
+    ASSERT_EQ(AtEndOfFile(file, atEnd), 0);
+    std::filesystem::resize_file("zvk/Decker.zvk", DeckerRecordSize);
+    uint8_t buffer[DeckerRecordSize];
+    ASSERT_EQ(SeekRecord(file, 2), 0);
+    ASSERT_EQ(ReadRecord(file, buffer), 100);
+    const std::string message = DescribeFileError(file, 100);
+    EXPECT_NE(message.find("it is 129 bytes long"), std::string::npos) << message;
+    EXPECT_EQ(CloseRecordFile(file), 0);
+}
+
+}  // namespace
