@@ -1,0 +1,107 @@
+// Writing the benchmark's record files. Long files are written a record at
+// a time, so that writing 100,000 records costs the bench no more memory
+// than one record; the names are numbered so that every line differs.
+#include "bench/bench_data.h"
+
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "zvk_writer/zvk_writer.h"
+
+namespace {
+
+RecordBytes DeckerNumbered(int number) {
+    DeckerRecord decker;
+    decker.name = MakeText("Decker Nr. " + std::to_string(number));
+    decker.computerSkill = static_cast<int8_t>(number % 12);
+    return EncodeDeckerRecord(decker);
+}
+
+RecordBytes HostNumbered(int number) {
+    HostRecord host;
+    host.name = MakeText("Host Nr. " + std::to_string(number));
+    host.security = static_cast<int8_t>(number % 10);
+    return EncodeHostRecord(host);
+}
+
+bool WriteNumberedFile(const std::string& path, ListedFile file, int records) {
+    std::ofstream out(path, std::ios::binary);
+    for (int number = 1; number <= records && out; ++number) {
+        RecordBytes bytes = file == ListedFile::Deckers ? DeckerNumbered(number) : HostNumbered(number);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    return static_cast<bool>(out);
+}
+
+bool AddListingCase(BenchData& data, ListedFile file, int records) {
+    ListingCase listing{file, records,
+                        data.root + (file == ListedFile::Deckers ? "/deckers-" : "/hosts-") + std::to_string(records)};
+    std::error_code error;
+    std::filesystem::create_directories(listing.folder + "/zvk", error);
+    std::string path = listing.folder + (file == ListedFile::Deckers ? "/zvk/Decker.zvk" : "/zvk/Hosts.zvk");
+    if (error || !WriteNumberedFile(path, file, records)) {
+        std::fprintf(stderr, "bench: cannot write %s\n", path.c_str());
+        return false;
+    }
+    data.listings.push_back(listing);
+    return true;
+}
+
+bool RunMakeDemoData(const std::string& program, const std::string& folder) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        // Its note of where the data went would only clutter the table.
+        freopen("/dev/null", "w", stdout);
+        execl(program.c_str(), program.c_str(), folder.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "bench: %s %s failed\n", program.c_str(), folder.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string WithThousands(long value) {
+    std::string digits = std::to_string(value);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
+    return digits;
+}
+
+std::string ListingLabel(const ListingCase& listing) {
+    return WithThousands(listing.records) + (listing.file == ListedFile::Deckers ? " deckers" : " hosts");
+}
+
+bool WriteBenchData(BenchData& data, const std::string& makeDemoData, const std::vector<int>& deckerCounts,
+                    const std::vector<int>& hostCounts) {
+    char pattern[] = "/tmp/ornivad-bench-data-XXXXXX";
+    const char* root = mkdtemp(pattern);
+    if (root == nullptr) {
+        std::perror("bench: mkdtemp");
+        return false;
+    }
+    data.root = root;
+    data.demoFolder = data.root + "/demo";
+    if (!RunMakeDemoData(makeDemoData, data.demoFolder)) return false;
+    for (int records : deckerCounts) {
+        if (!AddListingCase(data, ListedFile::Deckers, records)) return false;
+    }
+    for (int records : hostCounts) {
+        if (!AddListingCase(data, ListedFile::Hosts, records)) return false;
+    }
+    return true;
+}
+
+void RemoveBenchData(const BenchData& data) {
+    if (data.root.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(data.root, ignored);
+}

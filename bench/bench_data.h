@@ -1,0 +1,37 @@
+// The data the benchmark runs on, written once into a temporary folder: the
+// demo folder (by make-demo-data) and one folder for each listing case with
+// a single record file of the given length (by our zvk writer). The runs
+// over them are ornivad_scenarios.h.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// One file to list: which viewer lists it and how many records it holds.
+enum class ListedFile { Deckers, Hosts };
+
+struct ListingCase {
+    ListedFile file = ListedFile::Deckers;
+    int records = 0;
+    std::string folder;  // holds zvk/ with the one file
+};
+
+struct BenchData {
+    std::string root;        // removed with everything in it by RemoveBenchData
+    std::string demoFolder;  // holds the demo zvk/
+    std::vector<ListingCase> listings;
+};
+
+// The figure's name of a listing case, e.g. "100,000 deckers".
+std::string ListingLabel(const ListingCase& listing);
+
+// Writes the demo folder with `makeDemoData` and a folder for each of
+// `deckerCounts` and `hostCounts`. False (with a message on standard error)
+// when any of it fails.
+bool WriteBenchData(BenchData& data, const std::string& makeDemoData, const std::vector<int>& deckerCounts,
+                    const std::vector<int>& hostCounts);
+
+void RemoveBenchData(const BenchData& data);
+
+// `value` with a comma between each group of three digits: 100000 -> "100,000".
+std::string WithThousands(long value);

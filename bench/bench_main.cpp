@@ -1,0 +1,194 @@
+// ornivad-bench: runs the built program and the peer menus in an 80x25 pty
+// through libvterm and prints one table of medians (bench_report.h). The
+// runs are interleaved, so that a slow moment of the machine falls on every
+// program alike. scripts/bench builds the release binary and calls this.
+//
+// ornivad-bench --binary PATH --make-demo-data PATH [--out DIR] [--runs N]
+//               [--idle-ms N] [--quick]
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "bench/bench_data.h"
+#include "bench/bench_report.h"
+#include "bench/ornivad_scenarios.h"
+#include "bench/peer_scenarios.h"
+
+namespace {
+
+struct BenchOptions {
+    std::string binary;
+    std::string makeDemoData;
+    std::string outFolder;
+    bool quick = false;
+    int runs = 5;
+    int startUpsPerRun = 4;
+    int idleMs = 5000;
+    std::vector<int> deckerCounts = {18, 1000, 10000, 100000};
+    std::vector<int> hostCounts = {10000};
+};
+
+// Quick mode proves that every scenario runs: one run, short idle windows,
+// files small enough for a CI machine. Its figures mean nothing.
+void UseQuickMode(BenchOptions& options) {
+    options.quick = true;
+    options.runs = 1;
+    options.startUpsPerRun = 1;
+    options.idleMs = 500;
+    options.deckerCounts = {18, 1000, 5000};
+    options.hostCounts = {500};
+}
+
+[[noreturn]] void ExitWithUsage(const char* problem) {
+    std::fprintf(stderr,
+                 "ornivad-bench: %s\nusage: ornivad-bench --binary PATH --make-demo-data PATH [--out DIR] [--runs N] "
+                 "[--idle-ms N] [--quick]\n",
+                 problem);
+    std::exit(2);
+}
+
+std::string AbsolutePath(const std::string& path) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.string();
+}
+
+BenchOptions ParseOptions(int argc, char** argv) {
+    BenchOptions options;
+    for (int i = 1; i < argc; ++i) {
+        std::string option = argv[i];
+        if (option == "--quick") {
+            UseQuickMode(options);
+            continue;
+        }
+        if (i + 1 >= argc) ExitWithUsage(("missing value after " + option).c_str());
+        std::string value = argv[++i];
+        if (option == "--binary") {
+            options.binary = value;
+        } else if (option == "--make-demo-data") {
+            options.makeDemoData = value;
+        } else if (option == "--out") {
+            options.outFolder = value;
+        } else if (option == "--runs") {
+            options.runs = std::max(1, std::atoi(value.c_str()));
+        } else if (option == "--idle-ms") {
+            options.idleMs = std::max(100, std::atoi(value.c_str()));
+        } else {
+            ExitWithUsage(("unknown option " + option).c_str());
+        }
+    }
+    if (options.binary.empty() || options.makeDemoData.empty()) ExitWithUsage("--binary and --make-demo-data are needed");
+    // The programs start in the data folders, so a relative path would miss.
+    options.binary = AbsolutePath(options.binary);
+    options.makeDemoData = AbsolutePath(options.makeDemoData);
+    return options;
+}
+
+std::string Today() {
+    char text[16];
+    std::time_t now = std::time(nullptr);
+    std::strftime(text, sizeof text, "%Y-%m-%d", std::localtime(&now));
+    return text;
+}
+
+std::string ProcessorName() {
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(cpuinfo, line)) {
+        if (line.rfind("model name", 0) != 0) continue;
+        size_t colon = line.find(':');
+        return colon == std::string::npos ? "" : line.substr(colon + 2);
+    }
+    return "";
+}
+
+struct Progress {
+    int run;
+    int runs;
+};
+
+void Note(const Progress& progress, const std::string& what) {
+    std::fprintf(stderr, "bench: run %d/%d: %s\n", progress.run, progress.runs, what.c_str());
+}
+
+// One run of every scenario; false when any of them failed.
+bool RunOnce(const BenchOptions& options, const BenchData& data, const std::vector<PeerMenu>& peers,
+             const Progress& progress, BenchFigures& figures) {
+    OrnivadBench ornivad{options.binary, options.idleMs};
+    bool ok = true;
+    Note(progress, "start-up");
+    for (int i = 0; i < options.startUpsPerRun; ++i) {
+        ok = RunOrnivadStartUp(ornivad, data.demoFolder, figures) && ok;
+        for (const PeerMenu& peer : peers) ok = RunPeerStartUp(peer, data.demoFolder, figures) && ok;
+    }
+    Note(progress, "demo visit");
+    ok = RunOrnivadDemoVisit(ornivad, data, figures) && ok;
+    for (const PeerMenu& peer : peers) {
+        Note(progress, std::string(peer.name) + " menu");
+        ok = RunPeerMenu(peer, data.demoFolder, options.idleMs, figures) && ok;
+    }
+    for (const ListingCase& listing : data.listings) {
+        Note(progress, "listing " + ListingLabel(listing));
+        ok = RunOrnivadListing(ornivad, listing, figures) && ok;
+    }
+    return ok;
+}
+
+bool WriteTextFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    if (!out) std::fprintf(stderr, "ornivad-bench: cannot write %s\n", path.c_str());
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    BenchOptions options = ParseOptions(argc, argv);
+    ReportSetting setting{Today(), sysconf(_SC_NPROCESSORS_ONLN), ProcessorName(), options.runs, options.idleMs,
+                          options.quick, {}};
+    std::vector<PeerMenu> peers;
+    for (const PeerMenu& peer : kPeerMenus) {
+        if (PeerInstalled(peer)) {
+            peers.push_back(peer);
+        } else {
+            setting.peersMissing.push_back(peer.name);
+        }
+    }
+
+    BenchData data;
+    std::fprintf(stderr, "bench: writing the record files\n");
+    bool ok = WriteBenchData(data, options.makeDemoData, options.deckerCounts, options.hostCounts);
+    BenchFigures figures;
+    for (int run = 1; ok && run <= options.runs; ++run) {
+        ok = RunOnce(options, data, peers, Progress{run, options.runs}, figures);
+    }
+    RemoveBenchData(data);
+    if (!ok) {
+        std::fprintf(stderr, "ornivad-bench: a scenario failed (see above); no table\n");
+        return 1;
+    }
+
+    std::string table = FormatReport(figures, data.listings, setting);
+    std::string missed;
+    for (const std::string& line : MissedTargets(figures, data.listings, setting)) missed += "- " + line + "\n";
+    std::string report = table + "\n" + (missed.empty() ? "Every target is met.\n" : "Targets missed:\n" + missed);
+    report += "\nBytes of one main-menu move (Down), as sent:\n\n```\n" + FormatMenuMoveBytes(figures) + "```\n";
+    std::fputs(report.c_str(), stdout);
+    if (!options.outFolder.empty()) {
+        mkdir(options.outFolder.c_str(), 0755);
+        ok = WriteTextFile(options.outFolder + "/table.md", report) &&
+             WriteTextFile(options.outFolder + "/listing.tsv", FormatListingCurve(figures, data.listings));
+        std::string commands;
+        for (const PeerMenu& peer : peers) commands += PeerCommandLine(peer) + "\n";
+        ok = WriteTextFile(options.outFolder + "/peer-commands.txt", commands) && ok;
+    }
+    return ok ? 0 : 1;
+}

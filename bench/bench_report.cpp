@@ -1,0 +1,280 @@
+// The table's rows are data: each names its figure, its label, its unit and
+// the target it is held to; the listing rows are made for each listing case
+// the run had. Checking a target reads the medians of the same run.
+#include "bench/bench_report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "bench/figure_keys.h"
+
+namespace {
+
+enum class Unit { Ms, Bytes, CpuSeconds, KiB, Count };
+
+enum class Target {
+    None,
+    AtMostBetterPeer,     // median no more than the better peer's
+    MenuMoveBytes,        // no more than whiptail's and under a tenth of a full frame
+    TenthOfFrame,         // under a tenth of a full frame
+    Zero,                 // none at all
+    IdleCpu,              // under 1 % of one core over the idle window
+    IdleCpuAndBetterPeer, // both of the above
+    NoGrowth              // no more than the same figure for a shorter list (`base`)
+};
+
+struct Row {
+    std::string figure;
+    std::string label;
+    Unit unit;
+    bool peers;
+    Target target;
+    std::string base;       // NoGrowth: the figure compared with
+    std::string baseLabel;  // and how the target column names it
+};
+
+// clang-format off
+const Row kMenuRows[] = {
+    {kStartUpMs,      "Start-up to the complete main menu (ms)",                 Unit::Ms,         true,  Target::AtMostBetterPeer,     "", ""},
+    {kMenuMoveBytes,  "Bytes sent for one highlight move in the main menu",      Unit::Bytes,      true,  Target::MenuMoveBytes,        "", ""},
+    {kMenuMoveMs,     "Time of one highlight move in the main menu (ms)",        Unit::Ms,         true,  Target::None,                 "", ""},
+    {kFullFrameBytes, "Bytes of one full 80x25 frame of that screen (yardstick)",Unit::Bytes,      true,  Target::None,                 "", ""},
+    {kFullClears,     "Full clears sent after the first frame while navigating", Unit::Count,      true,  Target::Zero,                 "", ""},
+    {kIdleMenuCpu,    "CPU seconds in the idle window: main menu",               Unit::CpuSeconds, true,  Target::IdleCpuAndBetterPeer, "", ""},
+    {kIdleSheetCpu,   "CPU seconds in the idle window: decker sheet",            Unit::CpuSeconds, false, Target::IdleCpu,              "", ""},
+    {kHeldButtonCpu,  "CPU seconds in the idle window: left button held below the menu (auto-repeat)", Unit::CpuSeconds, false, Target::IdleCpu, "", ""},
+    {kMenuPeakKiB,    "Peak RSS with the main menu shown (KiB)",                 Unit::KiB,        true,  Target::AtMostBetterPeer,     "", ""},
+    {kDemoPeakKiB,    "Peak RSS after visiting every viewer on the demo data (KiB)", Unit::KiB,    false, Target::None,                 "", ""},
+};
+// clang-format on
+
+const char* const kPrograms[3] = {kOrnivad, kDialog, kWhiptail};
+
+std::string Format(const char* pattern, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, pattern, value);
+    return text;
+}
+
+std::string FormatValue(double value, Unit unit) {
+    switch (unit) {
+        case Unit::Ms: return Format("%.1f", value);
+        case Unit::CpuSeconds: return Format("%.3f", value);
+        case Unit::KiB: return WithThousands(std::lround(value));
+        case Unit::Bytes:
+        case Unit::Count: return WithThousands(std::lround(value));
+    }
+    return "";
+}
+
+std::string FormatSummary(const Summary& summary, Unit unit) {
+    if (summary.count == 0) return "–";
+    std::string text = FormatValue(summary.median, unit);
+    if (summary.count > 1 && summary.min != summary.max)
+        text += " (" + FormatValue(summary.min, unit) + "–" + FormatValue(summary.max, unit) + ")";
+    return text;
+}
+
+std::string FormatRatio(const Summary& ours, const Summary& peer) {
+    if (ours.count == 0 || peer.count == 0) return "–";
+    if (peer.median == 0) return ours.median == 0 ? "both 0" : "–";
+    return Format("%.2f×", ours.median / peer.median);
+}
+
+// The lower of the peers' medians, or -1 when neither was measured.
+double BetterPeerMedian(const BenchFigures& figures, const std::string& figure) {
+    double best = -1;
+    for (const char* peer : {kDialog, kWhiptail}) {
+        Summary summary = SummaryOf(figures, figure, peer);
+        if (summary.count > 0 && (best < 0 || summary.median < best)) best = summary.median;
+    }
+    return best;
+}
+
+double OursMedian(const BenchFigures& figures, const std::string& figure) {
+    return SummaryOf(figures, figure, kOrnivad).median;
+}
+
+std::string TargetText(const Row& row, const ReportSetting& setting) {
+    double idleLimit = setting.idleMs / 1000.0 / 100.0;
+    switch (row.target) {
+        case Target::None: return "";
+        case Target::AtMostBetterPeer: return "≤ better peer";
+        case Target::MenuMoveBytes: return "≤ whiptail, < 1/10 frame";
+        case Target::TenthOfFrame: return "< 1/10 frame";
+        case Target::Zero: return "0";
+        case Target::IdleCpu: return "< " + Format("%.3f", idleLimit) + " s (1 % core)";
+        case Target::IdleCpuAndBetterPeer: return "< " + Format("%.3f", idleLimit) + " s, ≤ better peer";
+        case Target::NoGrowth: return "as " + row.baseLabel;
+    }
+    return "";
+}
+
+// Whether the row's target is met: 1 yes, 0 no, -1 nothing to judge.
+int TargetMet(const Row& row, const BenchFigures& figures, const ReportSetting& setting) {
+    if (row.target == Target::None || SummaryOf(figures, row.figure, kOrnivad).count == 0) return -1;
+    const double ours = OursMedian(figures, row.figure);
+    const double peer = BetterPeerMedian(figures, row.figure);
+    const double tenthFrame = OursMedian(figures, kFullFrameBytes) / 10;
+    const double idleLimit = setting.idleMs / 1000.0 / 100.0;
+    switch (row.target) {
+        case Target::None: return -1;
+        case Target::AtMostBetterPeer: return peer < 0 ? -1 : ours <= peer;
+        case Target::MenuMoveBytes: {
+            Summary whiptail = SummaryOf(figures, row.figure, kWhiptail);
+            return ours < tenthFrame && (whiptail.count == 0 || ours <= whiptail.median);
+        }
+        case Target::TenthOfFrame: return ours < tenthFrame;
+        case Target::Zero: return ours == 0;
+        case Target::IdleCpu: return ours < idleLimit;
+        case Target::IdleCpuAndBetterPeer: return ours < idleLimit && (peer < 0 || ours <= peer);
+        case Target::NoGrowth: {
+            // A few bytes more for a longer position ("2/100000"), and timer
+            // jitter of a millisecond, are no growth.
+            double base = OursMedian(figures, row.base);
+            double slack = row.unit == Unit::Bytes ? 8 : 1;
+            return ours <= base * 1.5 + slack;
+        }
+    }
+    return -1;
+}
+
+// The first listing case of more than 18 records: the yardstick for the
+// longer ones' moves.
+const ListingCase* ShortestLongList(const std::vector<ListingCase>& listings) {
+    const ListingCase* shortest = nullptr;
+    for (const ListingCase& listing : listings) {
+        if (listing.records > 18 && (shortest == nullptr || listing.records < shortest->records)) shortest = &listing;
+    }
+    return shortest;
+}
+
+std::vector<Row> ListingRows(const std::vector<ListingCase>& listings) {
+    std::vector<Row> rows;
+    const ListingCase* yardstick = ShortestLongList(listings);
+    auto moveTarget = [&](const ListingCase& listing) {
+        return yardstick != nullptr && listing.records > yardstick->records ? Target::NoGrowth : Target::None;
+    };
+    auto yardstickFigure = [&](const char* figure) {
+        return yardstick == nullptr ? std::string() : ListingFigure(figure, ListingLabel(*yardstick));
+    };
+    std::string yardstickLabel = yardstick == nullptr ? "" : ListingLabel(*yardstick);
+    for (const ListingCase& listing : listings) {
+        std::string label = ListingLabel(listing);
+        rows.push_back({ListingFigure(kListingMs, label), "Listing: choosing the viewer to the list on screen, " + label + " (ms)",
+                        Unit::Ms, false, Target::None, "", ""});
+    }
+    for (const ListingCase& listing : listings) {
+        std::string label = ListingLabel(listing);
+        std::string lines = listing.records <= 18 ? " (" + std::to_string(listing.records + 2) + "-line list)" : "";
+        Target target = moveTarget(listing) == Target::NoGrowth ? Target::NoGrowth : Target::TenthOfFrame;
+        rows.push_back({ListingFigure(kListMoveBytes, label), "Bytes sent for one highlight move in the list of " + label + lines,
+                        Unit::Bytes, false, target, yardstickFigure(kListMoveBytes), yardstickLabel});
+    }
+    for (const ListingCase& listing : listings) {
+        std::string label = ListingLabel(listing);
+        rows.push_back({ListingFigure(kListMoveMs, label), "Time of one highlight move in the list of " + label + " (ms)",
+                        Unit::Ms, false, moveTarget(listing), yardstickFigure(kListMoveMs), yardstickLabel});
+    }
+    for (const ListingCase& listing : listings) {
+        std::string label = ListingLabel(listing);
+        rows.push_back({ListingFigure(kListingPeakKiB, label), "Peak RSS after listing and viewing " + label + " (KiB)",
+                        Unit::KiB, false, Target::None, "", ""});
+    }
+    return rows;
+}
+
+std::vector<Row> AllRows(const std::vector<ListingCase>& listings) {
+    std::vector<Row> rows(std::begin(kMenuRows), std::end(kMenuRows));
+    for (Row& row : ListingRows(listings)) rows.push_back(row);
+    return rows;
+}
+
+std::string FormatRow(const Row& row, const BenchFigures& figures, const ReportSetting& setting) {
+    Summary ours = SummaryOf(figures, row.figure, kOrnivad);
+    std::string line = "| " + row.label;
+    for (const char* program : kPrograms) {
+        bool shown = program == kOrnivad || row.peers;
+        line += " | " + (shown ? FormatSummary(SummaryOf(figures, row.figure, program), row.unit) : std::string());
+    }
+    for (const char* peer : {kDialog, kWhiptail}) {
+        line += " | " + (row.peers ? FormatRatio(ours, SummaryOf(figures, row.figure, peer)) : std::string());
+    }
+    int met = TargetMet(row, figures, setting);
+    line += " | " + TargetText(row, setting) + " | " + (met < 0 ? "" : met ? "yes" : "**no**") + " |\n";
+    return line;
+}
+
+std::string SettingLine(const ReportSetting& setting) {
+    std::string line = "Run of " + setting.date + " on " + std::to_string(setting.cores) + " cores";
+    if (!setting.processor.empty()) line += " (" + setting.processor + ")";
+    line += ", " + std::to_string(setting.runs) + (setting.runs == 1 ? " run" : " runs");
+    line += ", idle window " + Format("%.1f", setting.idleMs / 1000.0) + " s";
+    if (setting.quick) line += ", quick mode (fewer runs and records: a check that the bench works, not a figure)";
+    line += ". Each cell: median (min–max); ratios are ornivad's median over the peer's.";
+    for (const std::string& peer : setting.peersMissing) line += " " + peer + " is not installed: its column is empty.";
+    return line + "\n";
+}
+
+}  // namespace
+
+std::string FormatReport(const BenchFigures& figures, const std::vector<ListingCase>& listings,
+                         const ReportSetting& setting) {
+    std::string text = SettingLine(setting) + "\n";
+    text += "| Figure | ornivad | dialog | whiptail | ornivad ÷ dialog | ornivad ÷ whiptail | target | met |\n";
+    text += "|---|---:|---:|---:|---:|---:|---|---|\n";
+    for (const Row& row : AllRows(listings)) text += FormatRow(row, figures, setting);
+    return text;
+}
+
+std::vector<std::string> MissedTargets(const BenchFigures& figures, const std::vector<ListingCase>& listings,
+                                       const ReportSetting& setting) {
+    std::vector<std::string> missed;
+    for (const Row& row : AllRows(listings)) {
+        if (TargetMet(row, figures, setting) != 0) continue;
+        std::string line = row.label + ": " + FormatValue(OursMedian(figures, row.figure), row.unit) + " against " +
+                           TargetText(row, setting);
+        double peer = BetterPeerMedian(figures, row.figure);
+        if (row.peers && peer >= 0) line += " (better peer " + FormatValue(peer, row.unit) + ")";
+        missed.push_back(line);
+    }
+    return missed;
+}
+
+std::string FormatListingCurve(const BenchFigures& figures, const std::vector<ListingCase>& listings) {
+    std::string text = "file\trecords\tlisting_ms\tlisting_ms_min\tlisting_ms_max\tpeak_kib\tpeak_kib_min\tpeak_kib_max\n";
+    for (const ListingCase& listing : listings) {
+        std::string label = ListingLabel(listing);
+        Summary ms = SummaryOf(figures, ListingFigure(kListingMs, label), kOrnivad);
+        Summary kib = SummaryOf(figures, ListingFigure(kListingPeakKiB, label), kOrnivad);
+        if (ms.count == 0 || kib.count == 0) continue;
+        text += std::string(listing.file == ListedFile::Deckers ? "deckers" : "hosts") + "\t" +
+                std::to_string(listing.records) + Format("\t%.2f", ms.median) + Format("\t%.2f", ms.min) +
+                Format("\t%.2f", ms.max) + Format("\t%.0f", kib.median) + Format("\t%.0f", kib.min) +
+                Format("\t%.0f", kib.max) + "\n";
+    }
+    return text;
+}
+
+std::string FormatMenuMoveBytes(const BenchFigures& figures) {
+    std::string text;
+    for (const char* program : kPrograms) {
+        auto found = figures.menuMoveBytes.find(program);
+        if (found == figures.menuMoveBytes.end()) continue;
+        text += std::string(program) + " (" + std::to_string(found->second.size()) + " bytes): ";
+        for (unsigned char byte : found->second) {
+            if (byte == 0x1b) {
+                text += "\\e";
+            } else if (byte < 0x20 || byte >= 0x7f || byte == '\\') {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+                text += hex;
+            } else {
+                text += static_cast<char>(byte);
+            }
+        }
+        text += "\n";
+    }
+    return text;
+}

@@ -1,0 +1,28 @@
+// The names under which the scenarios file their samples and the report
+// finds them: one for each program and one for each figure. Figures of a
+// listing case add the case's label ("100,000 deckers") to their name.
+#pragma once
+
+#include <string>
+
+constexpr const char* kOrnivad = "ornivad";
+constexpr const char* kDialog = "dialog";
+constexpr const char* kWhiptail = "whiptail";
+
+constexpr const char* kStartUpMs = "start-up ms";
+constexpr const char* kMenuPeakKiB = "menu peak KiB";
+constexpr const char* kMenuMoveBytes = "menu move bytes";
+constexpr const char* kMenuMoveMs = "menu move ms";
+constexpr const char* kFullFrameBytes = "full frame bytes";
+constexpr const char* kFullClears = "full clears after first frame";
+constexpr const char* kIdleMenuCpu = "idle menu cpu s";
+constexpr const char* kIdleSheetCpu = "idle sheet cpu s";
+constexpr const char* kHeldButtonCpu = "held button cpu s";
+constexpr const char* kDemoPeakKiB = "demo peak KiB";
+
+// Per listing case.
+inline std::string ListingFigure(const char* figure, const std::string& label) { return std::string(figure) + "/" + label; }
+constexpr const char* kListingMs = "listing ms";
+constexpr const char* kListMoveBytes = "list move bytes";
+constexpr const char* kListMoveMs = "list move ms";
+constexpr const char* kListingPeakKiB = "listing peak KiB";

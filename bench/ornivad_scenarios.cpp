@@ -1,0 +1,244 @@
+// Our program driven as a user would drive it, through the pty and libvterm,
+// with every step waited for on the screen: the highlight is the one row
+// drawn in red, a list is its question on row 1, a sheet its first label.
+// A step that does not come within its time ends the run with the screen
+// on standard error, so a broken figure is never filed.
+#include "bench/ornivad_scenarios.h"
+
+#include <signal.h>
+
+#include <cstdio>
+#include <functional>
+
+#include "bench/bench_pty.h"
+#include "bench/figure_keys.h"
+#include "bench/proc_readings.h"
+
+namespace {
+
+const char* const kMainMenuRows[6] = {"Ornivad", "", "View Hosts", "View Decks", "View Decker", "Exeunt"};
+
+constexpr uint32_t kPointerMark = 0x2588;  // code page 437's full block
+constexpr int kRestMs = 300;              // longer than a pass's 100 ms pause
+constexpr int kListingTimeoutMs = 60000;  // generous for a hosts file of 10,000
+
+struct Viewer {
+    ListedFile file;
+    const char* question;
+    const char* sheetStart;  // the first label of its sheet
+};
+
+const Viewer kViewers[] = {
+    {ListedFile::Hosts, "Welcher Host soll geladen werden?", "Hostname: "},
+    {ListedFile::Deckers, "Welcher Decker soll geladen werden?", "Name: "},
+};
+
+const Viewer& ViewerOf(ListedFile file) { return file == ListedFile::Hosts ? kViewers[0] : kViewers[1]; }
+
+// The foreground of a row's text when all of it shares one, else -2; -3 for
+// a blank row. The pointer mark, in its own colour, is left out.
+int RowColour(const PtySession& session, int row) {
+    int colour = -3;
+    for (int column = 1; column <= session.columns; ++column) {
+        uint32_t glyph = CellGlyph(session, column, row);
+        if (glyph == 0x20 || glyph == kPointerMark) continue;
+        int here = CellForeground(session, column, row);
+        if (colour == -3) {
+            colour = here;
+        } else if (colour != here) {
+            return -2;
+        }
+    }
+    return colour;
+}
+
+// The one row in the highlight's red, 0 for none, -1 for several.
+int HighlightedRow(const PtySession& session) {
+    int found = 0;
+    for (int row = 1; row <= session.rows; ++row) {
+        if (RowColour(session, row) != kAnsiRed) continue;
+        if (found != 0) return -1;
+        found = row;
+    }
+    return found;
+}
+
+bool MainMenuShown(const PtySession& session, int highlightRow) {
+    for (int row = 1; row <= 6; ++row) {
+        if (RowText(session, row) != kMainMenuRows[row - 1]) return false;
+    }
+    return HighlightedRow(session) == highlightRow;
+}
+
+// The list of `listing` with the highlight on name `name` (1-based): its
+// question, the highlight on the name's row, and for a long list the
+// position on row 21.
+bool ListShown(const PtySession& session, const ListingCase& listing, int name) {
+    if (RowText(session, 1) != ViewerOf(listing.file).question) return false;
+    if (HighlightedRow(session) != name + 2) return false;
+    return listing.records <= 18 || RowText(session, 21) == std::to_string(name) + "/" + std::to_string(listing.records);
+}
+
+bool SheetShown(const PtySession& session, const Viewer& viewer) {
+    return RowText(session, 1).rfind(viewer.sheetStart, 0) == 0;
+}
+
+// Reports a step that did not come, with the screen as it stands.
+bool Failed(const PtySession& session, const char* step) {
+    std::fprintf(stderr, "bench: ornivad: %s did not come; %s", step, DescribeBenchScreen(session).c_str());
+    return false;
+}
+
+// Sends `bytes` and waits until `shown` holds and the output rests; the
+// milliseconds from sending to the screen, or -1.
+double SendAndWait(PtySession& session, const std::string& bytes, const std::function<bool()>& shown,
+                   int timeoutMs = kWaitMs) {
+    double start = BenchNowMs();
+    SendBytes(session, bytes);
+    double ms = WaitTimed(session, shown, start, timeoutMs);
+    if (ms >= 0) WaitForQuiet(session, kRestMs);
+    return ms;
+}
+
+double KeyAndWait(PtySession& session, Key key, const std::function<bool()>& shown, int timeoutMs = kWaitMs) {
+    double start = BenchNowMs();
+    SendKey(session, key);
+    double ms = WaitTimed(session, shown, start, timeoutMs);
+    if (ms >= 0) WaitForQuiet(session, kRestMs);
+    return ms;
+}
+
+// One highlight move: its time to the screen and every byte it sent.
+bool MeasureMove(PtySession& session, Key key, const std::function<bool()>& shown, BenchFigures& figures,
+                 const std::string& bytesFigure, const std::string& msFigure) {
+    size_t before = session.rawOutput.size();
+    double ms = KeyAndWait(session, key, shown);
+    if (ms < 0) return Failed(session, "the moved highlight");
+    AddSample(figures, bytesFigure, kOrnivad, static_cast<double>(session.rawOutput.size() - before));
+    AddSample(figures, msFigure, kOrnivad, ms);
+    if (bytesFigure == kMenuMoveBytes && key == Key::Down) figures.menuMoveBytes[kOrnivad] = session.rawOutput.substr(before);
+    return true;
+}
+
+// CPU seconds used while the program waits for `durationMs`.
+void MeasureIdle(PtySession& session, int durationMs, BenchFigures& figures, const char* figure) {
+    double before = CpuSecondsUsed(session.child);
+    ReadOutputFor(session, durationMs);
+    AddSample(figures, figure, kOrnivad, CpuSecondsUsed(session.child) - before);
+}
+
+bool StartAtMainMenu(PtySession& session, const OrnivadBench& bench, const std::string& folder, double* startUpMs) {
+    double start = BenchNowMs();
+    if (!StartBenchSession(session, {bench.binary}, folder)) return Failed(session, "the pty");
+    double ms = WaitTimed(session, [&] { return MainMenuShown(session, 3); }, start);
+    if (ms < 0) return Failed(session, "the main menu");
+    if (startUpMs != nullptr) *startUpMs = ms;
+    WaitForQuiet(session, kRestMs);
+    return true;
+}
+
+// From the main menu (highlight on "View Hosts") through a viewer's list
+// and its first record's sheet back to the main menu.
+bool VisitViewer(PtySession& session, int moves, const char* question, const char* sheetStart) {
+    for (int i = 1; i <= moves; ++i) {
+        if (KeyAndWait(session, Key::Down, [&] { return MainMenuShown(session, 3 + i); }) < 0) return Failed(session, "menu move");
+    }
+    if (KeyAndWait(session, Key::Enter, [&] { return RowText(session, 1) == question; }) < 0) return Failed(session, question);
+    if (KeyAndWait(session, Key::Enter, [&] { return RowText(session, 1).rfind(sheetStart, 0) == 0; }) < 0)
+        return Failed(session, sheetStart);
+    if (SendAndWait(session, " ", [&] { return MainMenuShown(session, 3); }) < 0) return Failed(session, "menu again");
+    return true;
+}
+
+// The left button pressed below the menu's last line and held: the
+// highlight goes to "Exeunt" and the auto-repeat keeps coming while it is
+// held, but nothing is chosen. Released afterwards.
+bool MeasureHeldButton(PtySession& session, const OrnivadBench& bench, BenchFigures& figures) {
+    constexpr int Column = 10;
+    constexpr int Row = 12;
+    SendLeftPress(session, Column, Row);
+    if (WaitTimed(session, [&] { return HighlightedRow(session) == 6; }, BenchNowMs()) < 0)
+        return Failed(session, "the highlight under the held button");
+    ReadOutputFor(session, kRestMs);
+    MeasureIdle(session, bench.idleMs, figures, kHeldButtonCpu);
+    SendLeftRelease(session, Column, Row);
+    ReadOutputFor(session, kRestMs);
+    return true;
+}
+
+bool EndThroughExeunt(PtySession& session) {
+    for (int row = 4; row <= 6; ++row) {
+        if (KeyAndWait(session, Key::Down, [&] { return MainMenuShown(session, row); }) < 0) return Failed(session, "menu move");
+    }
+    SendKey(session, Key::Enter);
+    ExitResult exit = WaitForExit(session);
+    if (!exit.ended || !exit.exited || exit.status != 0) return Failed(session, "the end with status 0");
+    return true;
+}
+
+}  // namespace
+
+bool RunOrnivadStartUp(const OrnivadBench& bench, const std::string& folder, BenchFigures& figures) {
+    PtySession session;
+    double ms = 0;
+    if (!StartAtMainMenu(session, bench, folder, &ms)) return false;
+    AddSample(figures, kStartUpMs, kOrnivad, ms);
+    AddSample(figures, kMenuPeakKiB, kOrnivad, static_cast<double>(PeakResidentKiB(session.child)));
+    return true;
+}
+
+bool RunOrnivadDemoVisit(const OrnivadBench& bench, const BenchData& data, BenchFigures& figures) {
+    PtySession session;
+    if (!StartAtMainMenu(session, bench, data.demoFolder, nullptr)) return false;
+    const size_t firstFrameEnd = session.rawOutput.size();
+    AddSample(figures, kFullFrameBytes, kOrnivad, static_cast<double>(FullFrameBytes(session)));
+
+    if (!MeasureMove(session, Key::Down, [&] { return MainMenuShown(session, 4); }, figures, kMenuMoveBytes, kMenuMoveMs))
+        return false;
+    if (!MeasureMove(session, Key::Up, [&] { return MainMenuShown(session, 3); }, figures, kMenuMoveBytes, kMenuMoveMs))
+        return false;
+    MeasureIdle(session, bench.idleMs, figures, kIdleMenuCpu);
+    if (!MeasureHeldButton(session, bench, figures)) return false;
+
+    // The button left the highlight on "Exeunt"; Up goes to "View Decker".
+    if (KeyAndWait(session, Key::Up, [&] { return MainMenuShown(session, 5); }) < 0) return Failed(session, "menu move");
+    const Viewer& deckers = ViewerOf(ListedFile::Deckers);
+    if (KeyAndWait(session, Key::Enter, [&] { return RowText(session, 1) == deckers.question; }) < 0)
+        return Failed(session, "the decker list");
+    if (KeyAndWait(session, Key::Enter, [&] { return SheetShown(session, deckers); }) < 0)
+        return Failed(session, "the decker sheet");
+    MeasureIdle(session, bench.idleMs, figures, kIdleSheetCpu);
+    if (SendAndWait(session, " ", [&] { return MainMenuShown(session, 3); }) < 0) return Failed(session, "menu again");
+
+    if (!VisitViewer(session, 0, "Welcher Host soll geladen werden?", "Hostname: ")) return false;
+    if (!VisitViewer(session, 1, "Welches Deck soll geladen werden?", "Typ: ")) return false;
+
+    AddSample(figures, kDemoPeakKiB, kOrnivad, static_cast<double>(PeakResidentKiB(session.child)));
+    AddSample(figures, kFullClears, kOrnivad, CountFullClears(session.rawOutput.substr(firstFrameEnd)));
+    return EndThroughExeunt(session);
+}
+
+bool RunOrnivadListing(const OrnivadBench& bench, const ListingCase& listing, BenchFigures& figures) {
+    PtySession session;
+    if (!StartAtMainMenu(session, bench, listing.folder, nullptr)) return false;
+    const Viewer& viewer = ViewerOf(listing.file);
+    const int menuRow = listing.file == ListedFile::Hosts ? 3 : 5;
+    for (int row = 4; row <= menuRow; ++row) {
+        if (KeyAndWait(session, Key::Down, [&] { return MainMenuShown(session, row); }) < 0) return Failed(session, "menu move");
+    }
+    const std::string label = ListingLabel(listing);
+    double ms = KeyAndWait(session, Key::Enter, [&] { return ListShown(session, listing, 1); }, kListingTimeoutMs);
+    if (ms < 0) return Failed(session, "the list");
+    AddSample(figures, ListingFigure(kListingMs, label), kOrnivad, ms);
+
+    if (!MeasureMove(session, Key::Down, [&] { return ListShown(session, listing, 2); }, figures,
+                     ListingFigure(kListMoveBytes, label), ListingFigure(kListMoveMs, label)))
+        return false;
+    if (KeyAndWait(session, Key::Enter, [&] { return SheetShown(session, viewer); }) < 0) return Failed(session, "the sheet");
+    if (SendAndWait(session, " ", [&] { return MainMenuShown(session, 3); }) < 0) return Failed(session, "menu again");
+    AddSample(figures, ListingFigure(kListingPeakKiB, label), kOrnivad,
+              static_cast<double>(PeakResidentKiB(session.child)));
+    SendSignal(session, SIGTERM);
+    WaitForExit(session);
+    return true;
+}
