@@ -513,9 +513,8 @@ TEST_P(SignalEndsTest, EndsWithItsStatusAndTheTerminalGivenBack) {
 }
 
 const Ending kEndings[] = {
-    {"SIGTERM", SIGTERM, 128 + SIGTERM},
-    {"SIGHUP", SIGHUP, 128 + SIGHUP},
-    {"SIGINT", SIGINT, 255},
+    {"SIGTERM", SIGTERM, 128 + SIGTERM}, {"SIGHUP", SIGHUP, 128 + SIGHUP},
+    {"SIGQUIT", SIGQUIT, 128 + SIGQUIT}, {"SIGINT", SIGINT, 255},
     {"MasterClosed", 0, 128 + SIGHUP},
 };
 
