@@ -84,7 +84,8 @@ BenchOptions ParseOptions(int argc, char** argv) {
             ExitWithUsage(("unknown option " + option).c_str());
         }
     }
-    if (options.binary.empty() || options.makeDemoData.empty()) ExitWithUsage("--binary and --make-demo-data are needed");
+    if (options.binary.empty() || options.makeDemoData.empty())
+        ExitWithUsage("--binary and --make-demo-data are needed");
     // The programs start in the data folders, so a relative path would miss.
     options.binary = AbsolutePath(options.binary);
     options.makeDemoData = AbsolutePath(options.makeDemoData);
@@ -152,8 +153,8 @@ bool WriteTextFile(const std::string& path, const std::string& text) {
 
 int main(int argc, char** argv) {
     BenchOptions options = ParseOptions(argc, argv);
-    ReportSetting setting{Today(), sysconf(_SC_NPROCESSORS_ONLN), ProcessorName(), options.runs, options.idleMs,
-                          options.quick, {}};
+    ReportSetting setting{
+        Today(), sysconf(_SC_NPROCESSORS_ONLN), ProcessorName(), options.runs, options.idleMs, options.quick, {}};
     std::vector<PeerMenu> peers;
     for (const PeerMenu& peer : kPeerMenus) {
         if (PeerInstalled(peer)) {

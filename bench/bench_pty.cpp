@@ -90,8 +90,7 @@ double BenchNowMs() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-bool StartBenchSession(PtySession& session, const std::vector<std::string>& argv,
-                       const std::string& workingDirectory) {
+bool StartBenchSession(PtySession& session, const std::vector<std::string>& argv, const std::string& workingDirectory) {
     char pattern[] = "/tmp/ornivad-bench-pty-XXXXXX";
     const char* scratch = mkdtemp(pattern);
     if (scratch == nullptr || argv.empty()) return false;
@@ -176,8 +175,7 @@ CellLook LookOfCell(const PtySession& session, int column, int row) {
 }
 
 bool SameLook(const CellLook& a, const CellLook& b) {
-    return a.foreground == b.foreground && a.background == b.background && a.reverse == b.reverse &&
-           a.bold == b.bold;
+    return a.foreground == b.foreground && a.background == b.background && a.reverse == b.reverse && a.bold == b.bold;
 }
 
 ScreenSpot FindText(const PtySession& session, const std::string& text) {

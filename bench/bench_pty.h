@@ -20,15 +20,13 @@ double BenchNowMs();
 // TERM=xterm-256color and a UTF-8 locale. Standard input and output are the
 // pty; standard error goes to a file (where the peer menus write the chosen
 // tag). False when the pty or the process cannot be made.
-bool StartBenchSession(PtySession& session, const std::vector<std::string>& argv,
-                       const std::string& workingDirectory);
+bool StartBenchSession(PtySession& session, const std::vector<std::string>& argv, const std::string& workingDirectory);
 
 // Reads the child's output until `condition` holds; the milliseconds from
 // `startMs` (BenchNowMs) to the read that made it hold, or -1 after
 // `timeoutMs` without it. Unlike the harness's WaitUntil it does not wait
 // for the screen to rest, so the time is that of the first complete screen.
-double WaitTimed(PtySession& session, const std::function<bool()>& condition, double startMs,
-                 int timeoutMs = kWaitMs);
+double WaitTimed(PtySession& session, const std::function<bool()>& condition, double startMs, int timeoutMs = kWaitMs);
 
 // Reads the child's output until nothing has come for `quietMs`, at most
 // `timeoutMs`. True when it came to rest.

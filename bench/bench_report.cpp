@@ -15,13 +15,13 @@ enum class Unit { Ms, Bytes, CpuSeconds, KiB, Count };
 
 enum class Target {
     None,
-    AtMostBetterPeer,     // median no more than the better peer's
-    MenuMoveBytes,        // no more than whiptail's and under a tenth of a full frame
-    TenthOfFrame,         // under a tenth of a full frame
-    Zero,                 // none at all
-    IdleCpu,              // under 1 % of one core over the idle window
-    IdleCpuAndBetterPeer, // both of the above
-    NoGrowth              // no more than the same figure for a shorter list (`base`)
+    AtMostBetterPeer,      // median no more than the better peer's
+    MenuMoveBytes,         // no more than whiptail's and under a tenth of a full frame
+    TenthOfFrame,          // under a tenth of a full frame
+    Zero,                  // none at all
+    IdleCpu,               // under 1 % of one core over the idle window
+    IdleCpuAndBetterPeer,  // both of the above
+    NoGrowth               // no more than the same figure for a shorter list (`base`)
 };
 
 struct Row {
@@ -162,20 +162,23 @@ std::vector<Row> ListingRows(const std::vector<ListingCase>& listings) {
     std::string yardstickLabel = yardstick == nullptr ? "" : ListingLabel(*yardstick);
     for (const ListingCase& listing : listings) {
         std::string label = ListingLabel(listing);
-        rows.push_back({ListingFigure(kListingMs, label), "Listing: choosing the viewer to the list on screen, " + label + " (ms)",
-                        Unit::Ms, false, Target::None, "", ""});
+        rows.push_back({ListingFigure(kListingMs, label),
+                        "Listing: choosing the viewer to the list on screen, " + label + " (ms)", Unit::Ms, false,
+                        Target::None, "", ""});
     }
     for (const ListingCase& listing : listings) {
         std::string label = ListingLabel(listing);
         std::string lines = listing.records <= 18 ? " (" + std::to_string(listing.records + 2) + "-line list)" : "";
         Target target = moveTarget(listing) == Target::NoGrowth ? Target::NoGrowth : Target::TenthOfFrame;
-        rows.push_back({ListingFigure(kListMoveBytes, label), "Bytes sent for one highlight move in the list of " + label + lines,
-                        Unit::Bytes, false, target, yardstickFigure(kListMoveBytes), yardstickLabel});
+        rows.push_back({ListingFigure(kListMoveBytes, label),
+                        "Bytes sent for one highlight move in the list of " + label + lines, Unit::Bytes, false, target,
+                        yardstickFigure(kListMoveBytes), yardstickLabel});
     }
     for (const ListingCase& listing : listings) {
         std::string label = ListingLabel(listing);
-        rows.push_back({ListingFigure(kListMoveMs, label), "Time of one highlight move in the list of " + label + " (ms)",
-                        Unit::Ms, false, moveTarget(listing), yardstickFigure(kListMoveMs), yardstickLabel});
+        rows.push_back({ListingFigure(kListMoveMs, label),
+                        "Time of one highlight move in the list of " + label + " (ms)", Unit::Ms, false,
+                        moveTarget(listing), yardstickFigure(kListMoveMs), yardstickLabel});
     }
     for (const ListingCase& listing : listings) {
         std::string label = ListingLabel(listing);
@@ -243,7 +246,8 @@ std::vector<std::string> MissedTargets(const BenchFigures& figures, const std::v
 }
 
 std::string FormatListingCurve(const BenchFigures& figures, const std::vector<ListingCase>& listings) {
-    std::string text = "file\trecords\tlisting_ms\tlisting_ms_min\tlisting_ms_max\tpeak_kib\tpeak_kib_min\tpeak_kib_max\n";
+    std::string text =
+        "file\trecords\tlisting_ms\tlisting_ms_min\tlisting_ms_max\tpeak_kib\tpeak_kib_min\tpeak_kib_max\n";
     for (const ListingCase& listing : listings) {
         std::string label = ListingLabel(listing);
         Summary ms = SummaryOf(figures, ListingFigure(kListingMs, label), kOrnivad);

@@ -21,7 +21,9 @@ constexpr const char* kHeldButtonCpu = "held button cpu s";
 constexpr const char* kDemoPeakKiB = "demo peak KiB";
 
 // Per listing case.
-inline std::string ListingFigure(const char* figure, const std::string& label) { return std::string(figure) + "/" + label; }
+inline std::string ListingFigure(const char* figure, const std::string& label) {
+    return std::string(figure) + "/" + label;
+}
 constexpr const char* kListingMs = "listing ms";
 constexpr const char* kListMoveBytes = "list move bytes";
 constexpr const char* kListMoveMs = "list move ms";

@@ -19,8 +19,8 @@ namespace {
 const char* const kMainMenuRows[6] = {"Ornivad", "", "View Hosts", "View Decks", "View Decker", "Exeunt"};
 
 constexpr uint32_t kPointerMark = 0x2588;  // code page 437's full block
-constexpr int kRestMs = 300;              // longer than a pass's 100 ms pause
-constexpr int kListingTimeoutMs = 60000;  // generous for a hosts file of 10,000
+constexpr int kRestMs = 300;               // longer than a pass's 100 ms pause
+constexpr int kListingTimeoutMs = 60000;   // generous for a hosts file of 10,000
 
 struct Viewer {
     ListedFile file;
@@ -76,7 +76,8 @@ bool MainMenuShown(const PtySession& session, int highlightRow) {
 bool ListShown(const PtySession& session, const ListingCase& listing, int name) {
     if (RowText(session, 1) != ViewerOf(listing.file).question) return false;
     if (HighlightedRow(session) != name + 2) return false;
-    return listing.records <= 18 || RowText(session, 21) == std::to_string(name) + "/" + std::to_string(listing.records);
+    return listing.records <= 18 ||
+           RowText(session, 21) == std::to_string(name) + "/" + std::to_string(listing.records);
 }
 
 bool SheetShown(const PtySession& session, const Viewer& viewer) {
@@ -116,7 +117,8 @@ bool MeasureMove(PtySession& session, Key key, const std::function<bool()>& show
     if (ms < 0) return Failed(session, "the moved highlight");
     AddSample(figures, bytesFigure, kOrnivad, static_cast<double>(session.rawOutput.size() - before));
     AddSample(figures, msFigure, kOrnivad, ms);
-    if (bytesFigure == kMenuMoveBytes && key == Key::Down) figures.menuMoveBytes[kOrnivad] = session.rawOutput.substr(before);
+    if (bytesFigure == kMenuMoveBytes && key == Key::Down)
+        figures.menuMoveBytes[kOrnivad] = session.rawOutput.substr(before);
     return true;
 }
 
@@ -130,7 +132,8 @@ void MeasureIdle(PtySession& session, int durationMs, BenchFigures& figures, con
 bool StartAtMainMenu(PtySession& session, const OrnivadBench& bench, const std::string& folder, double* startUpMs) {
     double start = BenchNowMs();
     if (!StartBenchSession(session, {bench.binary}, folder)) return Failed(session, "the pty");
-    double ms = WaitTimed(session, [&] { return MainMenuShown(session, 3); }, start);
+    double ms = WaitTimed(
+        session, [&] { return MainMenuShown(session, 3); }, start);
     if (ms < 0) return Failed(session, "the main menu");
     if (startUpMs != nullptr) *startUpMs = ms;
     WaitForQuiet(session, kRestMs);
@@ -141,9 +144,11 @@ bool StartAtMainMenu(PtySession& session, const OrnivadBench& bench, const std::
 // and its first record's sheet back to the main menu.
 bool VisitViewer(PtySession& session, int moves, const char* question, const char* sheetStart) {
     for (int i = 1; i <= moves; ++i) {
-        if (KeyAndWait(session, Key::Down, [&] { return MainMenuShown(session, 3 + i); }) < 0) return Failed(session, "menu move");
+        if (KeyAndWait(session, Key::Down, [&] { return MainMenuShown(session, 3 + i); }) < 0)
+            return Failed(session, "menu move");
     }
-    if (KeyAndWait(session, Key::Enter, [&] { return RowText(session, 1) == question; }) < 0) return Failed(session, question);
+    if (KeyAndWait(session, Key::Enter, [&] { return RowText(session, 1) == question; }) < 0)
+        return Failed(session, question);
     if (KeyAndWait(session, Key::Enter, [&] { return RowText(session, 1).rfind(sheetStart, 0) == 0; }) < 0)
         return Failed(session, sheetStart);
     if (SendAndWait(session, " ", [&] { return MainMenuShown(session, 3); }) < 0) return Failed(session, "menu again");
@@ -157,7 +162,8 @@ bool MeasureHeldButton(PtySession& session, const OrnivadBench& bench, BenchFigu
     constexpr int Column = 10;
     constexpr int Row = 12;
     SendLeftPress(session, Column, Row);
-    if (WaitTimed(session, [&] { return HighlightedRow(session) == 6; }, BenchNowMs()) < 0)
+    if (WaitTimed(
+            session, [&] { return HighlightedRow(session) == 6; }, BenchNowMs()) < 0)
         return Failed(session, "the highlight under the held button");
     ReadOutputFor(session, kRestMs);
     MeasureIdle(session, bench.idleMs, figures, kHeldButtonCpu);
@@ -168,7 +174,8 @@ bool MeasureHeldButton(PtySession& session, const OrnivadBench& bench, BenchFigu
 
 bool EndThroughExeunt(PtySession& session) {
     for (int row = 4; row <= 6; ++row) {
-        if (KeyAndWait(session, Key::Down, [&] { return MainMenuShown(session, row); }) < 0) return Failed(session, "menu move");
+        if (KeyAndWait(session, Key::Down, [&] { return MainMenuShown(session, row); }) < 0)
+            return Failed(session, "menu move");
     }
     SendKey(session, Key::Enter);
     ExitResult exit = WaitForExit(session);
@@ -193,15 +200,18 @@ bool RunOrnivadDemoVisit(const OrnivadBench& bench, const BenchData& data, Bench
     const size_t firstFrameEnd = session.rawOutput.size();
     AddSample(figures, kFullFrameBytes, kOrnivad, static_cast<double>(FullFrameBytes(session)));
 
-    if (!MeasureMove(session, Key::Down, [&] { return MainMenuShown(session, 4); }, figures, kMenuMoveBytes, kMenuMoveMs))
+    if (!MeasureMove(
+            session, Key::Down, [&] { return MainMenuShown(session, 4); }, figures, kMenuMoveBytes, kMenuMoveMs))
         return false;
-    if (!MeasureMove(session, Key::Up, [&] { return MainMenuShown(session, 3); }, figures, kMenuMoveBytes, kMenuMoveMs))
+    if (!MeasureMove(
+            session, Key::Up, [&] { return MainMenuShown(session, 3); }, figures, kMenuMoveBytes, kMenuMoveMs))
         return false;
     MeasureIdle(session, bench.idleMs, figures, kIdleMenuCpu);
     if (!MeasureHeldButton(session, bench, figures)) return false;
 
     // The button left the highlight on "Exeunt"; Up goes to "View Decker".
-    if (KeyAndWait(session, Key::Up, [&] { return MainMenuShown(session, 5); }) < 0) return Failed(session, "menu move");
+    if (KeyAndWait(session, Key::Up, [&] { return MainMenuShown(session, 5); }) < 0)
+        return Failed(session, "menu move");
     const Viewer& deckers = ViewerOf(ListedFile::Deckers);
     if (KeyAndWait(session, Key::Enter, [&] { return RowText(session, 1) == deckers.question; }) < 0)
         return Failed(session, "the decker list");
@@ -224,17 +234,21 @@ bool RunOrnivadListing(const OrnivadBench& bench, const ListingCase& listing, Be
     const Viewer& viewer = ViewerOf(listing.file);
     const int menuRow = listing.file == ListedFile::Hosts ? 3 : 5;
     for (int row = 4; row <= menuRow; ++row) {
-        if (KeyAndWait(session, Key::Down, [&] { return MainMenuShown(session, row); }) < 0) return Failed(session, "menu move");
+        if (KeyAndWait(session, Key::Down, [&] { return MainMenuShown(session, row); }) < 0)
+            return Failed(session, "menu move");
     }
     const std::string label = ListingLabel(listing);
-    double ms = KeyAndWait(session, Key::Enter, [&] { return ListShown(session, listing, 1); }, kListingTimeoutMs);
+    double ms = KeyAndWait(
+        session, Key::Enter, [&] { return ListShown(session, listing, 1); }, kListingTimeoutMs);
     if (ms < 0) return Failed(session, "the list");
     AddSample(figures, ListingFigure(kListingMs, label), kOrnivad, ms);
 
-    if (!MeasureMove(session, Key::Down, [&] { return ListShown(session, listing, 2); }, figures,
-                     ListingFigure(kListMoveBytes, label), ListingFigure(kListMoveMs, label)))
+    if (!MeasureMove(
+            session, Key::Down, [&] { return ListShown(session, listing, 2); }, figures,
+            ListingFigure(kListMoveBytes, label), ListingFigure(kListMoveMs, label)))
         return false;
-    if (KeyAndWait(session, Key::Enter, [&] { return SheetShown(session, viewer); }) < 0) return Failed(session, "the sheet");
+    if (KeyAndWait(session, Key::Enter, [&] { return SheetShown(session, viewer); }) < 0)
+        return Failed(session, "the sheet");
     if (SendAndWait(session, " ", [&] { return MainMenuShown(session, 3); }) < 0) return Failed(session, "menu again");
     AddSample(figures, ListingFigure(kListingPeakKiB, label), kOrnivad,
               static_cast<double>(PeakResidentKiB(session.child)));

@@ -69,7 +69,8 @@ bool Failed(const PeerMenu& peer, const PtySession& session, const char* step) {
 bool StartAtMenu(PtySession& session, const PeerMenu& peer, const std::string& folder, double* startUpMs) {
     double start = BenchNowMs();
     if (!StartBenchSession(session, PeerArguments(peer), folder)) return Failed(peer, session, "the pty");
-    double ms = WaitTimed(session, [&] { return HighlightOn(session, "View Hosts", "View Decks"); }, start);
+    double ms = WaitTimed(
+        session, [&] { return HighlightOn(session, "View Hosts", "View Decks"); }, start);
     if (ms < 0) return Failed(peer, session, "the menu");
     if (startUpMs != nullptr) *startUpMs = ms;
     WaitForQuiet(session, kRestMs);
@@ -81,7 +82,8 @@ bool MeasureMove(PtySession& session, const PeerMenu& peer, Key key, const char*
     size_t before = session.rawOutput.size();
     double start = BenchNowMs();
     SendKey(session, key);
-    double ms = WaitTimed(session, [&] { return HighlightOn(session, to, from); }, start);
+    double ms = WaitTimed(
+        session, [&] { return HighlightOn(session, to, from); }, start);
     if (ms < 0) return Failed(peer, session, "the moved highlight");
     WaitForQuiet(session, kRestMs);
     AddSample(figures, kMenuMoveBytes, peer.name, static_cast<double>(session.rawOutput.size() - before));
