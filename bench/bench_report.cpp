@@ -44,6 +44,9 @@ const Row kMenuRows[] = {
     {kIdleMenuCpu,    "CPU seconds in the idle window: main menu",               Unit::CpuSeconds, true,  Target::IdleCpuAndBetterPeer, "", ""},
     {kIdleSheetCpu,   "CPU seconds in the idle window: decker sheet",            Unit::CpuSeconds, false, Target::IdleCpu,              "", ""},
     {kHeldButtonCpu,  "CPU seconds in the idle window: left button held below the menu (auto-repeat)", Unit::CpuSeconds, false, Target::IdleCpu, "", ""},
+    {kIdleMenuWakeUps,   "Wake-ups in the idle window: main menu",              Unit::Count,      true,  Target::None,                 "", ""},
+    {kIdleSheetWakeUps,  "Wake-ups in the idle window: decker sheet",           Unit::Count,      false, Target::None,                 "", ""},
+    {kHeldButtonWakeUps, "Wake-ups in the idle window: left button held",       Unit::Count,      false, Target::None,                 "", ""},
     {kMenuPeakKiB,    "Peak RSS with the main menu shown (KiB)",                 Unit::KiB,        true,  Target::AtMostBetterPeer,     "", ""},
     {kDemoPeakKiB,    "Peak RSS after visiting every viewer on the demo data (KiB)", Unit::KiB,    false, Target::None,                 "", ""},
 };

@@ -18,6 +18,9 @@ constexpr const char* kFullClears = "full clears after first frame";
 constexpr const char* kIdleMenuCpu = "idle menu cpu s";
 constexpr const char* kIdleSheetCpu = "idle sheet cpu s";
 constexpr const char* kHeldButtonCpu = "held button cpu s";
+constexpr const char* kIdleMenuWakeUps = "idle menu wake-ups";
+constexpr const char* kIdleSheetWakeUps = "idle sheet wake-ups";
+constexpr const char* kHeldButtonWakeUps = "held button wake-ups";
 constexpr const char* kDemoPeakKiB = "demo peak KiB";
 
 // Per listing case.

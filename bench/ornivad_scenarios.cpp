@@ -122,11 +122,14 @@ bool MeasureMove(PtySession& session, Key key, const std::function<bool()>& show
     return true;
 }
 
-// CPU seconds used while the program waits for `durationMs`.
-void MeasureIdle(PtySession& session, int durationMs, BenchFigures& figures, const char* figure) {
+// CPU seconds used, and wake-ups, while the program waits for `durationMs`.
+void MeasureIdle(PtySession& session, int durationMs, BenchFigures& figures, const char* cpuFigure,
+                 const char* wakeUpFigure) {
     double before = CpuSecondsUsed(session.child);
+    long wakeUpsBefore = TimesScheduled(session.child);
     ReadOutputFor(session, durationMs);
-    AddSample(figures, figure, kOrnivad, CpuSecondsUsed(session.child) - before);
+    AddSample(figures, cpuFigure, kOrnivad, CpuSecondsUsed(session.child) - before);
+    AddSample(figures, wakeUpFigure, kOrnivad, static_cast<double>(TimesScheduled(session.child) - wakeUpsBefore));
 }
 
 bool StartAtMainMenu(PtySession& session, const OrnivadBench& bench, const std::string& folder, double* startUpMs) {
@@ -166,7 +169,7 @@ bool MeasureHeldButton(PtySession& session, const OrnivadBench& bench, BenchFigu
             session, [&] { return HighlightedRow(session) == 6; }, BenchNowMs()) < 0)
         return Failed(session, "the highlight under the held button");
     ReadOutputFor(session, kRestMs);
-    MeasureIdle(session, bench.idleMs, figures, kHeldButtonCpu);
+    MeasureIdle(session, bench.idleMs, figures, kHeldButtonCpu, kHeldButtonWakeUps);
     SendLeftRelease(session, Column, Row);
     ReadOutputFor(session, kRestMs);
     return true;
@@ -206,7 +209,7 @@ bool RunOrnivadDemoVisit(const OrnivadBench& bench, const BenchData& data, Bench
     if (!MeasureMove(
             session, Key::Up, [&] { return MainMenuShown(session, 3); }, figures, kMenuMoveBytes, kMenuMoveMs))
         return false;
-    MeasureIdle(session, bench.idleMs, figures, kIdleMenuCpu);
+    MeasureIdle(session, bench.idleMs, figures, kIdleMenuCpu, kIdleMenuWakeUps);
     if (!MeasureHeldButton(session, bench, figures)) return false;
 
     // The button left the highlight on "Exeunt"; Up goes to "View Decker".
@@ -217,7 +220,7 @@ bool RunOrnivadDemoVisit(const OrnivadBench& bench, const BenchData& data, Bench
         return Failed(session, "the decker list");
     if (KeyAndWait(session, Key::Enter, [&] { return SheetShown(session, deckers); }) < 0)
         return Failed(session, "the decker sheet");
-    MeasureIdle(session, bench.idleMs, figures, kIdleSheetCpu);
+    MeasureIdle(session, bench.idleMs, figures, kIdleSheetCpu, kIdleSheetWakeUps);
     if (SendAndWait(session, " ", [&] { return MainMenuShown(session, 3); }) < 0) return Failed(session, "menu again");
 
     if (!VisitViewer(session, 0, "Welcher Host soll geladen werden?", "Hostname: ")) return false;

@@ -131,7 +131,9 @@ bool RunPeerMenu(const PeerMenu& peer, const std::string& folder, int idleMs, Be
     if (!MeasureMove(session, peer, Key::Up, "View Hosts", "View Decks", figures)) return false;
     AddSample(figures, kFullClears, peer.name, CountFullClears(session.rawOutput.substr(firstFrameEnd)));
     double before = CpuSecondsUsed(session.child);
+    long wakeUpsBefore = TimesScheduled(session.child);
     ReadOutputFor(session, idleMs);
     AddSample(figures, kIdleMenuCpu, peer.name, CpuSecondsUsed(session.child) - before);
+    AddSample(figures, kIdleMenuWakeUps, peer.name, static_cast<double>(TimesScheduled(session.child) - wakeUpsBefore));
     return true;
 }

@@ -39,6 +39,15 @@ double CpuSecondsUsed(pid_t pid) {
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+long TimesScheduled(pid_t pid) {
+    std::istringstream fields(ReadProcFile(pid, "schedstat"));  // "ns-on-cpu ns-waiting timeslices"
+    long long onCpu = 0;
+    long long waiting = 0;
+    long long timeslices = -1;
+    fields >> onCpu >> waiting >> timeslices;
+    return fields ? static_cast<long>(timeslices) : -1;
+}
+
 long PeakResidentKiB(pid_t pid) {
     std::istringstream status(ReadProcFile(pid, "status"));
     std::string line;

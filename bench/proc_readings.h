@@ -1,5 +1,6 @@
 // What the kernel says of a running child, read from /proc: the CPU time it
-// has used (user + system) and its peak resident memory. The pty session
+// has used (user + system), how often it was woken, and its peak resident
+// memory. The pty session
 // that runs the child is bench_pty.h.
 #pragma once
 
@@ -8,6 +9,12 @@
 // Seconds of CPU time (utime + stime of /proc/PID/stat) the process has
 // used so far; -1 when it cannot be read (the process is gone).
 double CpuSecondsUsed(pid_t pid);
+
+// How many times the process has been put on a CPU so far (the third
+// field of /proc/PID/schedstat): each wake-up from a wait counts one, so
+// over an idle window it counts the timers and reads that woke it. -1 when
+// it cannot be read.
+long TimesScheduled(pid_t pid);
 
 // The process's peak resident set so far (VmHWM of /proc/PID/status) in
 // KiB; -1 when it cannot be read.
