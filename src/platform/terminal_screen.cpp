@@ -65,8 +65,12 @@ TerminalColours ColoursOf(uint8_t attribute) {
 }
 
 // The pair for these terminal colours, made on first use. When the terminal
-// has no pairs left, the default pair keeps the text readable.
+// has no pairs left, the default pair keeps the text readable. Light grey on
+// black is ncurses' own pair 0 (white on black, sent as explicit colours),
+// the state it returns the terminal to after every update: ordinary text
+// then costs no colour change at either end of an update.
 short PairFor(short foreground, short background) {
+    if (foreground == COLOR_WHITE && background == COLOR_BLACK) return 0;
     short& pair = Drawing.pairOf[foreground][background];
     if (pair == 0 && Drawing.nextPair < COLOR_PAIRS) {
         pair = Drawing.nextPair++;
