@@ -1,63 +1,18 @@
-// Starting a measured program in a pty and timing what libvterm then shows.
-// The harness's own start sends standard output to a file, which suits our
-// program (it draws on /dev/tty) but not the peer menus, which draw on
-// standard output; so the start is here and everything after it (reading
-// into the emulator, keys, mouse reports) is the harness's.
+// Timing what libvterm shows of a measured program, and the byte counts of
+// its output. The program is started by the harness (tests/e2e/
+// pty_session.cpp) with its standard output left on the pty, since the peer
+// menus draw there; reading into the emulator, keys and mouse reports are
+// the harness's too.
 #include "bench/bench_pty.h"
 
-#include <fcntl.h>
-#include <pty.h>
-#include <unistd.h>
 #include <vterm.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 
-extern char** environ;
+#include "e2e/ornivad_screen.h"
 
 namespace {
-
-std::vector<std::string> BenchEnvironment() {
-    static const char* const kReplaced[] = {"TERM=", "LANG=", "LC_", "LINES=", "COLUMNS="};
-    std::vector<std::string> result;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        bool replaced = false;
-        for (const char* name : kReplaced) replaced = replaced || std::strncmp(*entry, name, std::strlen(name)) == 0;
-        if (!replaced) result.emplace_back(*entry);
-    }
-    result.emplace_back("TERM=xterm-256color");
-    result.emplace_back("LANG=C.UTF-8");
-    result.emplace_back("LC_ALL=C.UTF-8");
-    return result;
-}
-
-std::vector<char*> PointersTo(std::vector<std::string>& strings) {
-    std::vector<char*> result;
-    for (std::string& s : strings) result.push_back(s.data());
-    result.push_back(nullptr);
-    return result;
-}
-
-void MakeEmulator(PtySession& session) {
-    session.vterm = vterm_new(session.rows, session.columns);
-    vterm_set_utf8(session.vterm, 1);
-    session.screen = vterm_obtain_screen(session.vterm);
-    vterm_screen_enable_altscreen(session.screen, 1);
-    vterm_screen_reset(session.screen, 1);
-}
-
-// Runs in the child between fork and exec: only system calls from here on.
-[[noreturn]] void BecomeMeasuredProgram(const std::string& folder, const std::string& stderrPath,
-                                        std::vector<char*>& argv, std::vector<char*>& envp) {
-    if (chdir(folder.c_str()) != 0) _exit(126);
-    int err = open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (err < 0) _exit(126);
-    dup2(err, STDERR_FILENO);
-    close(err);
-    execvpe(argv[0], argv.data(), envp.data());  // searches PATH for the peers
-    _exit(127);
-}
 
 VTermScreenCell CellOf(const PtySession& session, int column, int row) {
     VTermScreenCell cell{};
@@ -90,27 +45,12 @@ double BenchNowMs() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-bool StartBenchSession(PtySession& session, const std::vector<std::string>& argv, const std::string& workingDirectory) {
-    char pattern[] = "/tmp/ornivad-bench-pty-XXXXXX";
-    const char* scratch = mkdtemp(pattern);
-    if (scratch == nullptr || argv.empty()) return false;
-    session.scratchDirectory = scratch;
-    session.stderrPath = session.scratchDirectory + "/stderr";
-    MakeEmulator(session);
-
-    std::vector<std::string> argvStrings = argv;
-    std::vector<std::string> envStrings = BenchEnvironment();
-    std::vector<char*> args = PointersTo(argvStrings);
-    std::vector<char*> envp = PointersTo(envStrings);
-    winsize size{};
-    size.ws_row = static_cast<unsigned short>(session.rows);
-    size.ws_col = static_cast<unsigned short>(session.columns);
-    const pid_t pid = forkpty(&session.master, nullptr, nullptr, &size);
-    if (pid == 0) BecomeMeasuredProgram(workingDirectory, session.stderrPath, args, envp);
-    if (pid < 0) return false;
-    session.child = pid;
-    fcntl(session.master, F_SETFL, fcntl(session.master, F_GETFL) | O_NONBLOCK);
-    return true;
+SessionOptions MeasuredProgram(const std::vector<std::string>& argv, const std::string& workingDirectory) {
+    SessionOptions options;
+    options.argv = argv;
+    options.workingDirectory = workingDirectory;
+    options.standardOutputOnTerminal = true;
+    return options;
 }
 
 double WaitTimed(PtySession& session, const std::function<bool()>& condition, double startMs, int timeoutMs) {
@@ -192,10 +132,7 @@ ScreenSpot FindText(const PtySession& session, const std::string& text) {
 }
 
 std::string DescribeBenchScreen(const PtySession& session) {
-    std::string text = "screen:\n";
-    for (int row = 1; row <= session.rows; ++row) {
-        text += (row < 10 ? " " : "") + std::to_string(row) + "|" + RowText(session, row) + "\n";
-    }
+    std::string text = DescribeScreen(session);
     std::string errors = ReadStandardError(session);
     if (!errors.empty()) text += "standard error:\n" + errors + "\n";
     return text;

@@ -1,9 +1,8 @@
-// The benchmark's view of a program in a pseudo-terminal: starting it with
-// its standard output left on the terminal (the peer menus draw there),
-// timed waits on what the emulator shows, waiting for the output to come to
-// rest, and readings of the bytes sent. Reading the pty into libvterm and
-// sending keys is the end-to-end harness (tests/e2e/pty_session.h); what
-// /proc says of the process is proc_readings.h.
+// The benchmark's view of a program in a pseudo-terminal: timed waits on
+// what the emulator shows, waiting for the output to come to rest, and
+// readings of the bytes sent. Starting the program, reading the pty into
+// libvterm and sending keys is the end-to-end harness (tests/e2e/
+// pty_session.h); what /proc says of the process is proc_readings.h.
 #pragma once
 
 #include <cstdint>
@@ -16,11 +15,11 @@
 // Milliseconds on the monotonic clock, as a double for sub-millisecond times.
 double BenchNowMs();
 
-// Starts `argv` in `workingDirectory` in an 80x25 pty read by libvterm, with
-// TERM=xterm-256color and a UTF-8 locale. Standard input and output are the
-// pty; standard error goes to a file (where the peer menus write the chosen
-// tag). False when the pty or the process cannot be made.
-bool StartBenchSession(PtySession& session, const std::vector<std::string>& argv, const std::string& workingDirectory);
+// What the harness's StartSession needs for a measured program: `argv` in
+// `workingDirectory`, 80x25, standard output left on the pty (the peer
+// menus draw there); standard error goes to a file (where the peer menus
+// write the chosen tag).
+SessionOptions MeasuredProgram(const std::vector<std::string>& argv, const std::string& workingDirectory);
 
 // Reads the child's output until `condition` holds; the milliseconds from
 // `startMs` (BenchNowMs) to the read that made it hold, or -1 after

@@ -13,14 +13,12 @@
 #include "bench/bench_pty.h"
 #include "bench/figure_keys.h"
 #include "bench/proc_readings.h"
+#include "e2e/ornivad_screen.h"
 
 namespace {
 
-const char* const kMainMenuRows[6] = {"Ornivad", "", "View Hosts", "View Decks", "View Decker", "Exeunt"};
-
-constexpr uint32_t kPointerMark = 0x2588;  // code page 437's full block
-constexpr int kRestMs = 300;               // longer than a pass's 100 ms pause
-constexpr int kListingTimeoutMs = 60000;   // generous for a hosts file of 10,000
+constexpr int kRestMs = 300;              // longer than a pass's 100 ms pause
+constexpr int kListingTimeoutMs = 60000;  // generous for a hosts file of 10,000
 
 struct Viewer {
     ListedFile file;
@@ -34,41 +32,6 @@ const Viewer kViewers[] = {
 };
 
 const Viewer& ViewerOf(ListedFile file) { return file == ListedFile::Hosts ? kViewers[0] : kViewers[1]; }
-
-// The foreground of a row's text when all of it shares one, else -2; -3 for
-// a blank row. The pointer mark, in its own colour, is left out.
-int RowColour(const PtySession& session, int row) {
-    int colour = -3;
-    for (int column = 1; column <= session.columns; ++column) {
-        uint32_t glyph = CellGlyph(session, column, row);
-        if (glyph == 0x20 || glyph == kPointerMark) continue;
-        int here = CellForeground(session, column, row);
-        if (colour == -3) {
-            colour = here;
-        } else if (colour != here) {
-            return -2;
-        }
-    }
-    return colour;
-}
-
-// The one row in the highlight's red, 0 for none, -1 for several.
-int HighlightedRow(const PtySession& session) {
-    int found = 0;
-    for (int row = 1; row <= session.rows; ++row) {
-        if (RowColour(session, row) != kAnsiRed) continue;
-        if (found != 0) return -1;
-        found = row;
-    }
-    return found;
-}
-
-bool MainMenuShown(const PtySession& session, int highlightRow) {
-    for (int row = 1; row <= 6; ++row) {
-        if (RowText(session, row) != kMainMenuRows[row - 1]) return false;
-    }
-    return HighlightedRow(session) == highlightRow;
-}
 
 // The list of `listing` with the highlight on name `name` (1-based): its
 // question, the highlight on the name's row, and for a long list the
@@ -134,7 +97,7 @@ void MeasureIdle(PtySession& session, int durationMs, BenchFigures& figures, con
 
 bool StartAtMainMenu(PtySession& session, const OrnivadBench& bench, const std::string& folder, double* startUpMs) {
     double start = BenchNowMs();
-    if (!StartBenchSession(session, {bench.binary}, folder)) return Failed(session, "the pty");
+    if (!StartSession(session, MeasuredProgram({bench.binary}, folder))) return Failed(session, "the pty");
     double ms = WaitTimed(
         session, [&] { return MainMenuShown(session, 3); }, start);
     if (ms < 0) return Failed(session, "the main menu");

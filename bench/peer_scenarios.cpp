@@ -16,6 +16,7 @@
 #include "bench/bench_pty.h"
 #include "bench/figure_keys.h"
 #include "bench/proc_readings.h"
+#include "e2e/ornivad_screen.h"
 
 const PeerMenu kPeerMenus[2] = {
     {kDialog, "--no-tags"},
@@ -26,9 +27,8 @@ namespace {
 
 constexpr int kRestMs = 300;
 
-// The six lines of our main menu as tagged entries; tags are hidden, so the
-// entries show just the lines.
-const char* const kEntries[6] = {"Ornivad", "", "View Hosts", "View Decks", "View Decker", "Exeunt"};
+// The six lines of our main menu (kMainMenuRows) as tagged entries; tags are
+// hidden, so the entries show just the lines.
 const char* const kShownTexts[] = {"Ornivad", "View Hosts", "View Decks", "View Decker", "Exeunt", "Cancel"};
 
 std::vector<std::string> PeerArguments(const PeerMenu& peer) {
@@ -37,7 +37,7 @@ std::vector<std::string> PeerArguments(const PeerMenu& peer) {
     std::vector<std::string> argv = {peer.name, peer.noTags, "--default-item", "3", "--menu", " ", "0", "0", "0"};
     for (int i = 0; i < 6; ++i) {
         argv.push_back(std::to_string(i + 1));
-        argv.push_back(kEntries[i]);
+        argv.push_back(kMainMenuRows[i]);
     }
     return argv;
 }
@@ -68,7 +68,7 @@ bool Failed(const PeerMenu& peer, const PtySession& session, const char* step) {
 
 bool StartAtMenu(PtySession& session, const PeerMenu& peer, const std::string& folder, double* startUpMs) {
     double start = BenchNowMs();
-    if (!StartBenchSession(session, PeerArguments(peer), folder)) return Failed(peer, session, "the pty");
+    if (!StartSession(session, MeasuredProgram(PeerArguments(peer), folder))) return Failed(peer, session, "the pty");
     double ms = WaitTimed(
         session, [&] { return HighlightOn(session, "View Hosts", "View Decks"); }, start);
     if (ms < 0) return Failed(peer, session, "the menu");

@@ -18,19 +18,6 @@ struct MenuRun {
     PtySession session;
 };
 
-// Starts the program in an empty folder and waits for its first menu.
-void StartAtMainMenu(MenuRun& run, int columns = 80, int rows = 25) {
-    ASSERT_TRUE(StartOrnivad(run.session, run.folder.path, columns, rows));
-    ASSERT_TRUE(WaitForMainMenu(run.session)) << DescribeScreen(run.session);
-}
-
-void ExpectEndsWith(PtySession& session, int status) {
-    const ExitResult result = WaitForExit(session);
-    ASSERT_TRUE(result.ended) << "still running\n" << DescribeScreen(session);
-    ASSERT_TRUE(result.exited) << "killed by signal " << result.signal;
-    EXPECT_EQ(result.status, status);
-}
-
 int CountOnScreen(const PtySession& session, uint32_t glyph) {
     int count = 0;
     for (int row = 1; row <= session.rows; ++row) {
@@ -49,7 +36,7 @@ int CountNonBlankRows(const PtySession& session) {
 
 TEST(MainMenuE2e, FirstScreenShowsTheMenuInItsColoursOnABlackScreen) {
     MenuRun run;
-    StartAtMainMenu(run);
+    StartAtMainMenu(run.session, run.folder.path);
     const PtySession& s = run.session;
 
     for (int row = 1; row <= 6; ++row) EXPECT_EQ(RowText(s, row), kMainMenuRows[row - 1]);
@@ -88,7 +75,7 @@ TEST(MainMenuE2e, KeysMoveTheHighlightAndWrapAround) {
         {"Up", "", Key::Up, 3},
     };
     MenuRun run;
-    StartAtMainMenu(run);
+    StartAtMainMenu(run.session, run.folder.path);
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         if (step.bytes.empty()) {
@@ -103,7 +90,7 @@ TEST(MainMenuE2e, KeysMoveTheHighlightAndWrapAround) {
 
 TEST(MainMenuE2e, UpAndDownInTheirOtherCommonFormsMoveTheHighlight) {
     MenuRun run;
-    StartAtMainMenu(run);
+    StartAtMainMenu(run.session, run.folder.path);
     SendBytes(run.session, "\x1bOB");  // Down as a terminal in application mode sends it
     ASSERT_TRUE(WaitForHighlight(run.session, 4)) << DescribeScreen(run.session);
     SendBytes(run.session, "\x1b[B");  // and in normal mode
@@ -114,7 +101,7 @@ TEST(MainMenuE2e, UpAndDownInTheirOtherCommonFormsMoveTheHighlight) {
 
 TEST(MainMenuE2e, EscShowsTheMenuAgainWithTheHighlightOnViewHosts) {
     MenuRun run;
-    StartAtMainMenu(run);
+    StartAtMainMenu(run.session, run.folder.path);
     SendKey(run.session, Key::Up);
     ASSERT_TRUE(WaitForHighlight(run.session, 6));
     SendKey(run.session, Key::Escape);
@@ -145,7 +132,7 @@ TEST(MainMenuE2e, PointerMarkStandsAtTheMouseCellAndTheHighlightOnItsRowClamped)
         {"the parked cell", 1, 8, 6, false},
     };
     MenuRun run;
-    StartAtMainMenu(run);
+    StartAtMainMenu(run.session, run.folder.path);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SendMouseMove(run.session, c.column, c.row);
@@ -166,7 +153,7 @@ TEST(MainMenuE2e, PointerMarkStandsAtTheMouseCellAndTheHighlightOnItsRowClamped)
 
 TEST(MainMenuE2e, AKeyAfterAMoveSendsThePointerMarkBackUnderTheTitle) {
     MenuRun run;
-    StartAtMainMenu(run);
+    StartAtMainMenu(run.session, run.folder.path);
     SendMouseMove(run.session, 40, 15);
     ASSERT_TRUE(WaitUntil(run.session, [&] { return CellGlyph(run.session, 40, 15) == kPointerMark; }))
         << DescribeScreen(run.session);
@@ -178,7 +165,7 @@ TEST(MainMenuE2e, AKeyAfterAMoveSendsThePointerMarkBackUnderTheTitle) {
 
 TEST(MainMenuE2e, LeftPressBelowExeuntOnlyMovesTheHighlight) {
     MenuRun run;
-    StartAtMainMenu(run);
+    StartAtMainMenu(run.session, run.folder.path);
     SendLeftPress(run.session, 10, 12);
     SendLeftRelease(run.session, 10, 12);
     ASSERT_TRUE(WaitForHighlight(run.session, 6)) << DescribeScreen(run.session);
@@ -190,7 +177,7 @@ TEST(MainMenuE2e, LeftPressBelowExeuntOnlyMovesTheHighlight) {
 
 TEST(MainMenuE2e, RightPressOnExeuntDoesNotChoose) {
     MenuRun run;
-    StartAtMainMenu(run);
+    StartAtMainMenu(run.session, run.folder.path);
     SendMouseReport(run.session, 2, 3, 6, true);
     SendMouseReport(run.session, 2, 3, 6, false);
     ASSERT_TRUE(WaitForHighlight(run.session, 6)) << DescribeScreen(run.session);
@@ -202,7 +189,7 @@ TEST(MainMenuE2e, LeftPressOnTheTitleRowChoosesViewHosts) {
     MenuRun run;
     std::filesystem::create_directory(run.folder.path + "/zvk");
     std::ofstream(run.folder.path + "/zvk/Hosts.zvk");  // an empty hosts file
-    StartAtMainMenu(run);
+    StartAtMainMenu(run.session, run.folder.path);
     SendLeftPress(run.session, 4, 1);
     SendLeftRelease(run.session, 4, 1);
     ASSERT_TRUE(WaitForRowText(run.session, 1, "Welcher Host soll geladen werden?")) << DescribeScreen(run.session);
@@ -218,7 +205,7 @@ TEST(MainMenuE2e, ExeuntEndsWithStatusZeroNothingOnStandardOutputAndTheTerminalG
     for (const Case c : {Case{"Enter", false}, Case{"left press", true}}) {
         SCOPED_TRACE(c.what);
         MenuRun run;
-        StartAtMainMenu(run);
+        StartAtMainMenu(run.session, run.folder.path);
         if (c.byMouse) {
             SendLeftPress(run.session, 2, 6);
             SendLeftRelease(run.session, 2, 6);
@@ -227,7 +214,7 @@ TEST(MainMenuE2e, ExeuntEndsWithStatusZeroNothingOnStandardOutputAndTheTerminalG
             ASSERT_TRUE(WaitForHighlight(run.session, 6));
             SendKey(run.session, Key::Enter);
         }
-        ExpectEndsWith(run.session, 0);
+        ExpectEndedWith(run.session, 0);
         EXPECT_EQ(ReadStandardOutput(run.session), "");
         ExpectTerminalRestored(run.session);
     }
@@ -235,9 +222,9 @@ TEST(MainMenuE2e, ExeuntEndsWithStatusZeroNothingOnStandardOutputAndTheTerminalG
 
 TEST(MainMenuE2e, ControlCEndsWithStatus255AndTheTerminalGivenBack) {
     MenuRun run;
-    StartAtMainMenu(run);
+    StartAtMainMenu(run.session, run.folder.path);
     SendBytes(run.session, "\x03");  // the line discipline turns it into SIGINT
-    ExpectEndsWith(run.session, 255);
+    ExpectEndedWith(run.session, 255);
     EXPECT_EQ(ReadStandardOutput(run.session), "") << "standard output carries only a run-time stop";
     ExpectTerminalRestored(run.session);
 }
@@ -247,7 +234,7 @@ TEST(MainMenuE2e, ControlCEndsWithStatus255AndTheTerminalGivenBack) {
 // as after a resume: the terminal must have been given back and taken again.
 TEST(MainMenuE2e, ControlZGivesTheTerminalBackAndTheMenuIsRedrawnOnResume) {
     MenuRun run;
-    StartAtMainMenu(run);
+    StartAtMainMenu(run.session, run.folder.path);
     SendKey(run.session, Key::Down);
     ASSERT_TRUE(WaitForHighlight(run.session, 4));
     const size_t before = run.session.rawOutput.size();
@@ -275,7 +262,7 @@ TEST(MainMenuE2e, TerminationSignalsEndWithTheTerminalGivenBack) {
     for (int signal : {SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGHUP");
         MenuRun run;
-        StartAtMainMenu(run);
+        StartAtMainMenu(run.session, run.folder.path);
         SendSignal(run.session, signal);
         const ExitResult result = WaitForExit(run.session);
         ASSERT_TRUE(result.ended);
@@ -286,14 +273,14 @@ TEST(MainMenuE2e, TerminationSignalsEndWithTheTerminalGivenBack) {
 
 TEST(MainMenuE2e, ATerminalThatGoesAwayEndsTheProgram) {
     MenuRun run;
-    StartAtMainMenu(run);
+    StartAtMainMenu(run.session, run.folder.path);
     CloseMaster(run.session);
     EXPECT_TRUE(WaitForExit(run.session).ended) << "the program must not spin on a dead terminal";
 }
 
 TEST(MainMenuE2e, ARedrawSendsOnlyTheChangedCells) {
     MenuRun run;
-    StartAtMainMenu(run);
+    StartAtMainMenu(run.session, run.folder.path);
     // Idle, the program sends nothing: an identical redraw costs no bytes.
     EXPECT_FALSE(PumpOutput(run.session, 300)) << "output while idle";
     const size_t firstFrameEnd = run.session.rawOutput.size();
@@ -311,14 +298,14 @@ TEST(MainMenuE2e, ARedrawSendsOnlyTheChangedCells) {
 
 TEST(MainMenuE2e, ATerminalOf80x24ShowsTheWholeMenu) {
     MenuRun run;
-    StartAtMainMenu(run, 80, 24);
+    StartAtMainMenu(run.session, run.folder.path, 80, 24);
     EXPECT_TRUE(BackgroundIsBlack(run.session, 24));
     SendMouseMove(run.session, 80, 24);
     ASSERT_TRUE(WaitUntil(run.session, [&] {
         return CellGlyph(run.session, 80, 24) == kPointerMark && HighlightedRow(run.session) == 6;
     })) << DescribeScreen(run.session);
     SendLeftPress(run.session, 1, 6);
-    ExpectEndsWith(run.session, 0);
+    ExpectEndedWith(run.session, 0);
 }
 
 TEST(MainMenuE2e, ATooSmallTerminalShowsAOneLineNoticeUntilMadeLargeEnough) {
@@ -335,7 +322,7 @@ TEST(MainMenuE2e, ATooSmallTerminalShowsAOneLineNoticeUntilMadeLargeEnough) {
 
 TEST(MainMenuE2e, ShrinkingShowsTheNoticeAndGrowingRedrawsTheMenuAsItWas) {
     MenuRun run;
-    StartAtMainMenu(run);
+    StartAtMainMenu(run.session, run.folder.path);
     SendKey(run.session, Key::Down);
     ASSERT_TRUE(WaitForHighlight(run.session, 4));
     for (const auto& [columns, rows] : {std::pair{79, 25}, std::pair{80, 23}}) {

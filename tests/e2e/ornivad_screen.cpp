@@ -1,6 +1,6 @@
 // Readings of Ornivad's screens on top of the pty harness (pty_session.cpp):
-// starting the binary, finding the highlight, a row's colour, and the check
-// that the terminal was given back after the program ended.
+// starting the binary, finding the highlight, a row's colour, and the checks
+// of how the program ended and that the terminal was given back.
 #include "e2e/ornivad_screen.h"
 
 #include <gtest/gtest.h>
@@ -43,16 +43,16 @@ int HighlightedRow(const PtySession& session) {
     return found;
 }
 
+bool MainMenuShown(const PtySession& session, int highlightRow) {
+    for (int row = 1; row <= 6; ++row) {
+        if (RowText(session, row) != kMainMenuRows[row - 1]) return false;
+    }
+    return HighlightedRow(session) == highlightRow;
+}
+
 bool WaitForMainMenu(PtySession& session, int highlightRow, int timeoutMs) {
     return WaitUntil(
-        session,
-        [&] {
-            for (int row = 1; row <= 6; ++row) {
-                if (RowText(session, row) != kMainMenuRows[row - 1]) return false;
-            }
-            return HighlightedRow(session) == highlightRow;
-        },
-        timeoutMs);
+        session, [&] { return MainMenuShown(session, highlightRow); }, timeoutMs);
 }
 
 bool WaitForHighlight(PtySession& session, int row, int timeoutMs) {
@@ -67,6 +67,18 @@ bool BackgroundIsBlack(const PtySession& session, int rows) {
         }
     }
     return true;
+}
+
+void StartAtMainMenu(PtySession& session, const std::string& folder, int columns, int rows) {
+    ASSERT_TRUE(StartOrnivad(session, folder, columns, rows));
+    ASSERT_TRUE(WaitForMainMenu(session)) << DescribeScreen(session);
+}
+
+void ExpectEndedWith(PtySession& session, int status) {
+    const ExitResult result = WaitForExit(session);
+    ASSERT_TRUE(result.ended) << "still running\n" << DescribeScreen(session);
+    ASSERT_TRUE(result.exited) << "killed by signal " << result.signal;
+    EXPECT_EQ(result.status, status);
 }
 
 void ExpectTerminalRestored(const PtySession& session) {

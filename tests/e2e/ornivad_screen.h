@@ -28,6 +28,9 @@ int RowColour(const PtySession& session, int row);
 // -1 when there are several.
 int HighlightedRow(const PtySession& session);
 
+// The main menu stands on rows 1 to 6 with the highlight on `highlightRow`.
+bool MainMenuShown(const PtySession& session, int highlightRow);
+
 // Waits until the main menu is shown with the highlight on `highlightRow`.
 bool WaitForMainMenu(PtySession& session, int highlightRow = 3, int timeoutMs = kWaitMs);
 
@@ -36,6 +39,13 @@ bool WaitForHighlight(PtySession& session, int row, int timeoutMs = kWaitMs);
 
 // Every cell of rows 1 to `rows` and columns 1 to 80 has a black background.
 bool BackgroundIsBlack(const PtySession& session, int rows);
+
+// Starts the built `ornivad` in `folder` and asserts (gtest) that its main
+// menu comes, highlight on "View Hosts".
+void StartAtMainMenu(PtySession& session, const std::string& folder, int columns = 80, int rows = 25);
+
+// Asserts (gtest) that the child ends by exit with `status`.
+void ExpectEndedWith(PtySession& session, int status);
 
 // Checks, with gtest assertions, that the terminal was given back: cursor
 // shown, alternate screen left, no mouse reporting asked for any more.

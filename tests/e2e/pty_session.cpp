@@ -162,18 +162,22 @@ bool CheckChildEnded(PtySession& session) {
     return false;
 }
 
+// Points `fd` at a new file `path`; in the child, so system calls only.
+bool RedirectToFile(const std::string& path, int fd) {
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (file < 0) return false;
+    dup2(file, fd);
+    close(file);
+    return true;
+}
+
 // Runs in the child between fork and exec: only system calls from here on.
-[[noreturn]] void BecomeProgram(const SessionOptions& options, const std::string& stdoutPath,
-                                const std::string& stderrPath, std::vector<char*>& argv, std::vector<char*>& envp) {
+[[noreturn]] void BecomeProgram(const SessionOptions& options, const PtySession& session, std::vector<char*>& argv,
+                                std::vector<char*>& envp) {
     if (chdir(options.workingDirectory.c_str()) != 0) _exit(126);
-    const int out = open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (out < 0 || err < 0) _exit(126);
-    dup2(out, STDOUT_FILENO);
-    dup2(err, STDERR_FILENO);
-    close(out);
-    close(err);
-    execve(argv[0], argv.data(), envp.data());
+    if (!session.stdoutPath.empty() && !RedirectToFile(session.stdoutPath, STDOUT_FILENO)) _exit(126);
+    if (!RedirectToFile(session.stderrPath, STDERR_FILENO)) _exit(126);
+    execvpe(argv[0], argv.data(), envp.data());
     _exit(127);
 }
 
@@ -195,7 +199,7 @@ PtySession::~PtySession() {
 bool StartSession(PtySession& session, const SessionOptions& options) {
     session.scratchDirectory = MakeScratchFolder();
     if (session.scratchDirectory.empty() || options.argv.empty()) return false;
-    session.stdoutPath = session.scratchDirectory + "/stdout";
+    if (!options.standardOutputOnTerminal) session.stdoutPath = session.scratchDirectory + "/stdout";
     session.stderrPath = session.scratchDirectory + "/stderr";
     session.columns = options.columns;
     session.rows = options.rows;
@@ -217,7 +221,7 @@ bool StartSession(PtySession& session, const SessionOptions& options) {
 
     const pid_t pid = forkpty(&session.master, nullptr, nullptr, &size);
     if (pid < 0) return false;
-    if (pid == 0) BecomeProgram(options, session.stdoutPath, session.stderrPath, argv, envp);
+    if (pid == 0) BecomeProgram(options, session, argv, envp);
     session.child = pid;
     fcntl(session.master, F_SETFL, fcntl(session.master, F_GETFL) | O_NONBLOCK);
     return true;

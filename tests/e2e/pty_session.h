@@ -47,6 +47,9 @@ struct SessionOptions {
     std::string workingDirectory = ".";
     int columns = 80;
     int rows = 25;
+    // Leaves the child's standard output on the pty, for programs that draw
+    // there rather than on /dev/tty; ReadStandardOutput then reads nothing.
+    bool standardOutputOnTerminal = false;
 };
 
 // One running child in a pty and the emulator that reads its output.
@@ -56,8 +59,8 @@ struct PtySession {
     VTerm* vterm = nullptr;
     VTermScreen* screen = nullptr;
     TerminalModes modes;
-    std::string rawOutput;  // every byte the child wrote to the terminal
-    std::string stdoutPath;
+    std::string rawOutput;   // every byte the child wrote to the terminal
+    std::string stdoutPath;  // empty when standard output is the pty
     std::string stderrPath;
     std::string scratchDirectory;  // holds the stdout and stderr files
     ExitResult exit;
@@ -75,8 +78,10 @@ struct PtySession {
 constexpr int kWaitMs = 5000;
 
 // Starts the program in a pty of the given size with TERM=xterm-256color and
-// a UTF-8 locale. Its standard output and standard error go to files (the
-// pty stays its controlling terminal and standard input). False on failure.
+// a UTF-8 locale; argv[0] without a slash is looked up on PATH. Its standard
+// output (unless `standardOutputOnTerminal`) and standard error go to files
+// (the pty stays its controlling terminal and standard input). False on
+// failure.
 bool StartSession(PtySession& session, const SessionOptions& options);
 
 // Reads whatever the child has written within `timeoutMs` into the emulator.

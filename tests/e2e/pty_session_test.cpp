@@ -62,6 +62,21 @@ TEST(PtySession, ReadsGlyphsColoursAndModesThenExitStatusAndStandardOutput) {
     EXPECT_EQ(ReadStandardError(session), "oops\n");
 }
 
+// As the peer menus in the bench are run: found on PATH, drawing on
+// standard output.
+TEST(PtySession, StandardOutputLeftOnTheTerminalIsShownThere) {
+    PtySession session;
+    SessionOptions options;
+    options.argv = {"sh", "-c", "printf 'on screen'; echo oops >&2; read line"};
+    options.standardOutputOnTerminal = true;
+    ASSERT_TRUE(StartSession(session, options));
+    EXPECT_TRUE(WaitForText(session, "on screen")) << ScreenText(session);
+    EXPECT_EQ(ReadStandardOutput(session), "");
+    SendBytes(session, "\r");
+    EXPECT_TRUE(WaitForExit(session).ended);
+    EXPECT_EQ(ReadStandardError(session), "oops\n");
+}
+
 TEST(PtySession, ControlCThroughThePtyInterruptsTheChild) {
     PtySession session;
     ASSERT_TRUE(StartScript(session, "printf ready >/dev/tty; exec sleep 30"));

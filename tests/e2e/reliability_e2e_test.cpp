@@ -103,11 +103,6 @@ bool CanDropPrivileges() {
     return std::system(probe.c_str()) == 0;
 }
 
-void StartAtMainMenu(HostileRun& run) {
-    ASSERT_TRUE(StartOrnivad(run.session, run.folder.path));
-    ASSERT_TRUE(WaitForMainMenu(run.session)) << DescribeScreen(run.session);
-}
-
 // Chooses a main menu row by the mouse: a left press and release on it.
 void ChooseMenuRow(PtySession& session, int row) {
     SendLeftPress(session, 2, row);
@@ -122,13 +117,6 @@ void ExpectCookedMode(const PtySession& session) {
     EXPECT_TRUE(modes.c_lflag & ICANON) << "line editing left off";
     EXPECT_TRUE(modes.c_lflag & ECHO) << "echo left off";
     EXPECT_TRUE(modes.c_lflag & ISIG) << "signal keys left off";
-}
-
-void ExpectEndedWith(PtySession& session, int status) {
-    const ExitResult result = WaitForExit(session);
-    ASSERT_TRUE(result.ended) << "still running\n" << DescribeScreen(session);
-    ASSERT_TRUE(result.exited) << "killed by signal " << result.signal;
-    EXPECT_EQ(result.status, status);
 }
 
 void ExpectRunTimeStop(PtySession& session, const std::string& message) {
@@ -207,7 +195,7 @@ TEST(ReliabilityE2e, DamagedFilesAndNonFilesStopWithTheirRunTimeError) {
         SCOPED_TRACE(c.what);
         HostileRun run;
         c.make(run);
-        StartAtMainMenu(run);
+        StartAtMainMenu(run.session, run.folder.path);
         ChooseMenuRow(run.session, c.menuRow);
         ExpectRunTimeStop(run.session, c.message);
         EXPECT_EQ(run.session.rawOutput.find("soll geladen werden?"), std::string::npos) << "no list before the stop";
@@ -227,7 +215,7 @@ TEST(ReliabilityE2e, AnEmptyFileListsNothingAndTheVisitEnds) {
         HostileRun run;
         fs::create_directory(run.Zvk());
         std::ofstream(run.Zvk(file.name)).close();
-        StartAtMainMenu(run);
+        StartAtMainMenu(run.session, run.folder.path);
         ChooseMenuRow(run.session, file.menuRow);
         ASSERT_TRUE(WaitForText(run.session, "soll geladen werden?")) << DescribeScreen(run.session);
         EXPECT_EQ(RowText(run.session, 3), "");
@@ -317,7 +305,7 @@ TEST(ReliabilityE2e, FullLengthBytesAndAll0xFFRecordsAreShownCutToTheirFields) {
         HostileRun run;
         fs::create_directory(run.Zvk());
         ASSERT_TRUE(WriteFileBytes(run.Zvk(c.file), c.bytes));
-        StartAtMainMenu(run);
+        StartAtMainMenu(run.session, run.folder.path);
         ChooseMenuRow(run.session, c.menuRow);
         ASSERT_TRUE(WaitForRowText(run.session, 1, c.question)) << DescribeScreen(run.session);
         SendKey(run.session, Key::Enter);
@@ -358,7 +346,7 @@ TEST(ReliabilityE2e, EscapeSequencesInRecordDataShowAsGlyphsAndNeverReachTheTerm
     contents.deckers = {MakeDecker(hostile, 2)};
     HostileRun run;
     ASSERT_TRUE(WriteZvkFolder(run.folder.path, contents));
-    StartAtMainMenu(run);
+    StartAtMainMenu(run.session, run.folder.path);
     const size_t menuShownAt = run.session.rawOutput.size();
 
     struct Visit {
@@ -417,7 +405,7 @@ TEST(ReliabilityE2e, ASparseGigabyteHostsFileIsListedAndShownInBoundedMemory) {
     contents.hosts = {first};
     ASSERT_TRUE(WriteZvkFolder(run.folder.path, contents));
     fs::resize_file(run.Zvk("Hosts.zvk"), kRecords * 7865);  // the rest is a hole: zero bytes
-    StartAtMainMenu(run);
+    StartAtMainMenu(run.session, run.folder.path);
     ChooseMenuRow(run.session, kHostsRow);
     ASSERT_TRUE(WaitForRowText(run.session, 3, "Erster Host", 60000)) << DescribeScreen(run.session);
     EXPECT_TRUE(WaitForText(run.session, "1/127146")) << DescribeScreen(run.session);
@@ -438,7 +426,7 @@ TEST(ReliabilityE2e, AFileThatShrinksAfterTheListingStopsWithAShortRead) {
     HostileRun run;
     fs::create_directory(run.Zvk());
     ASSERT_TRUE(WriteFileBytes(run.Zvk("Decker.zvk"), ThreeDeckers()));
-    StartAtMainMenu(run);
+    StartAtMainMenu(run.session, run.folder.path);
     ChooseMenuRow(run.session, kDeckerRow);
     ASSERT_TRUE(WaitForRowText(run.session, 5, "Decker 3")) << DescribeScreen(run.session);
     fs::resize_file(run.Zvk("Decker.zvk"), 129);  // only Decker 1 is left
@@ -498,7 +486,7 @@ TEST_P(SignalEndsTest, EndsWithItsStatusAndTheTerminalGivenBack) {
     HostileRun run;
     fs::create_directory(run.Zvk());
     ASSERT_TRUE(WriteFileBytes(run.Zvk("Decker.zvk"), ThreeDeckers()));
-    StartAtMainMenu(run);
+    StartAtMainMenu(run.session, run.folder.path);
     EnterState(run, state);
     if (ending.signal != 0) {
         SendSignal(run.session, ending.signal);
@@ -593,7 +581,7 @@ TEST(ReliabilityE2e, ControlZAndFgGiveTheTerminalBackAndRedrawTheScreen) {
 // meanwhile; on SIGCONT the program draws it whole again.
 TEST(ReliabilityE2e, AContinueAfterAStopFromOutsideRedrawsTheScreen) {
     HostileRun run;
-    StartAtMainMenu(run);
+    StartAtMainMenu(run.session, run.folder.path);
     SendKey(run.session, Key::Down);
     ASSERT_TRUE(WaitForHighlight(run.session, 4));
     SendSignal(run.session, SIGSTOP);
@@ -647,7 +635,7 @@ TEST(ReliabilityE2e, AFloodOfInputLeavesEscAndExeuntWorking) {
     HostileRun run;
     fs::create_directory(run.Zvk());
     ASSERT_TRUE(WriteFileBytes(run.Zvk("Decker.zvk"), ThreeDeckers()));
-    StartAtMainMenu(run);
+    StartAtMainMenu(run.session, run.folder.path);
     const long peakBefore = PeakMemoryKb(run.session);
 
     // In a list: after the flood, Esc leaves it for the main menu.
