@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "e2e/ornivad_run.h"
 #include "e2e/ornivad_screen.h"
 #include "e2e/pty_session.h"
 

@@ -1,7 +1,8 @@
-// What the end-to-end tests know of Ornivad's screens: how to start the built
-// binary in a folder, where the highlight stands, what colour a row shows,
-// and whether the terminal was given back. The pty and the emulator behind
-// it are pty_session.h.
+// What the end-to-end tests and the bench know of Ornivad's screens: the
+// main menu's rows, where the highlight stands, what colour a row shows.
+// Free of gtest, so the bench links it too. Starting the built binary and
+// the gtest checks of a run are ornivad_run.h; the pty and the emulator
+// behind it are pty_session.h.
 #pragma once
 
 #include <string>
@@ -13,9 +14,6 @@ constexpr uint32_t kPointerMark = 0x2588;
 
 // The main menu as the user sees it on rows 1 to 6.
 extern const char* const kMainMenuRows[6];
-
-// Starts the built `ornivad` with `folder` as its working directory.
-bool StartOrnivad(PtySession& session, const std::string& folder, int columns = 80, int rows = 25);
 
 // The colour of a row's text: the foreground of its first non-blank cell
 // when every non-blank cell of the row shares it, else -2; -3 for a blank
@@ -39,17 +37,6 @@ bool WaitForHighlight(PtySession& session, int row, int timeoutMs = kWaitMs);
 
 // Every cell of rows 1 to `rows` and columns 1 to 80 has a black background.
 bool BackgroundIsBlack(const PtySession& session, int rows);
-
-// Starts the built `ornivad` in `folder` and asserts (gtest) that its main
-// menu comes, highlight on "View Hosts".
-void StartAtMainMenu(PtySession& session, const std::string& folder, int columns = 80, int rows = 25);
-
-// Asserts (gtest) that the child ends by exit with `status`.
-void ExpectEndedWith(PtySession& session, int status);
-
-// Checks, with gtest assertions, that the terminal was given back: cursor
-// shown, alternate screen left, no mouse reporting asked for any more.
-void ExpectTerminalRestored(const PtySession& session);
 
 // The screen as text, for failure messages.
 std::string DescribeScreen(const PtySession& session);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "e2e/ornivad_run.h"
 #include "e2e/ornivad_screen.h"
 #include "e2e/pty_session.h"
 #include "zvk_writer/zvk_writer.h"

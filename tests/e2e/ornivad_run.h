@@ -1,0 +1,24 @@
+// What the end-to-end tests do with a run of the built `ornivad`: start it
+// (at its main menu), and check with gtest how it ended and that the
+// terminal was given back. The readings of its screens, which the bench
+// shares, are ornivad_screen.h.
+#pragma once
+
+#include <string>
+
+#include "e2e/ornivad_screen.h"
+#include "e2e/pty_session.h"
+
+// Starts the built `ornivad` with `folder` as its working directory.
+bool StartOrnivad(PtySession& session, const std::string& folder, int columns = 80, int rows = 25);
+
+// Starts the built `ornivad` in `folder` and asserts that its main menu
+// comes, highlight on "View Hosts".
+void StartAtMainMenu(PtySession& session, const std::string& folder, int columns = 80, int rows = 25);
+
+// Asserts that the child ends by exit with `status`.
+void ExpectEndedWith(PtySession& session, int status);
+
+// Checks that the terminal was given back: cursor shown, alternate screen
+// left, no mouse reporting asked for any more.
+void ExpectTerminalRestored(const PtySession& session);
