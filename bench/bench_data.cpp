@@ -72,8 +72,12 @@ bool RunMakeDemoData(const std::string& program, const std::string& folder) {
 
 std::string WithThousands(long value) {
     std::string digits = std::to_string(value);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
-    return digits;
+    std::string grouped;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0 && digits[i - 1] != '-') grouped += ',';
+        grouped += digits[i];
+    }
+    return grouped;
 }
 
 std::string ListingLabel(const ListingCase& listing) {

@@ -32,7 +32,11 @@ size_t SgrBytes(const CellLook& look) {
     std::string sgr = "\x1b[0";
     if (look.bold) sgr += ";1";
     if (look.reverse) sgr += ";7";
-    sgr += ";" + ColourParameter(look.foreground, 30) + ";" + ColourParameter(look.background, 40) + "m";
+    sgr += ';';
+    sgr += ColourParameter(look.foreground, 30);
+    sgr += ';';
+    sgr += ColourParameter(look.background, 40);
+    sgr += 'm';
     return sgr.size();
 }
 

@@ -61,7 +61,8 @@ bool BackgroundIsBlack(const PtySession& session, int rows) {
 std::string DescribeScreen(const PtySession& session) {
     std::string text = "screen:\n";
     for (int row = 1; row <= session.rows; ++row) {
-        text += (row < 10 ? " " : "") + std::to_string(row) + "|" + RowText(session, row) + "\n";
+        if (row < 10) text += ' ';
+        text += std::to_string(row) + "|" + RowText(session, row) + "\n";
     }
     return text;
 }
