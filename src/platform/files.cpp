@@ -187,10 +187,11 @@ int OpenRecordFile(RecordFile& file, uint16_t recordSize) {
     return RunCodeOk;
 }
 
+// The size is the one taken at the open (and again after a short read), not
+// asked anew for every record of a listing: a file that shrinks meanwhile is
+// caught by the short read, and one that grows lists what it held when opened.
 int AtEndOfFile(RecordFile& file, bool& atEnd) {
-    struct stat info;
-    if (fstat(file.descriptor, &info) != 0) return FailWithSystemError(file, errno);
-    file.size = static_cast<uint64_t>(info.st_size);
+    if (file.descriptor < 0) return FailWithSystemError(file, EBADF);
     atEnd = file.position >= file.size;
     return RunCodeOk;
 }
