@@ -322,6 +322,11 @@ void SendLeftPress(PtySession& session, int column, int row) { SendMouseReport(s
 
 void SendLeftRelease(PtySession& session, int column, int row) { SendMouseReport(session, 0, column, row, false); }
 
+void SendLeftClick(PtySession& session, int column, int row) {
+    SendLeftPress(session, column, row);
+    SendLeftRelease(session, column, row);
+}
+
 void SendSignal(PtySession& session, int signal) {
     if (session.child > 0) kill(session.child, signal);
 }

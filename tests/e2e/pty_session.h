@@ -108,6 +108,8 @@ void SendMouseReport(PtySession& session, int buttonCode, int column, int row, b
 void SendMouseMove(PtySession& session, int column, int row);
 void SendLeftPress(PtySession& session, int column, int row);
 void SendLeftRelease(PtySession& session, int column, int row);
+// A left click: a press and a release on the same cell.
+void SendLeftClick(PtySession& session, int column, int row);
 void SendSignal(PtySession& session, int signal);
 
 // Changes the pty's size (the kernel sends the child SIGWINCH) and the

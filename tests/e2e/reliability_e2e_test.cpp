@@ -104,12 +104,6 @@ bool CanDropPrivileges() {
     return std::system(probe.c_str()) == 0;
 }
 
-// Chooses a main menu row by the mouse: a left press and release on it.
-void ChooseMenuRow(PtySession& session, int row) {
-    SendLeftPress(session, 2, row);
-    SendLeftRelease(session, 2, row);
-}
-
 // The line discipline's modes after the program ended: line editing and echo
 // back on (no raw or cbreak mode left behind). The master reads the pty's modes.
 void ExpectCookedMode(const PtySession& session) {
@@ -197,7 +191,7 @@ TEST(ReliabilityE2e, DamagedFilesAndNonFilesStopWithTheirRunTimeError) {
         HostileRun run;
         c.make(run);
         StartAtMainMenu(run.session, run.folder.path);
-        ChooseMenuRow(run.session, c.menuRow);
+        SendLeftClick(run.session, 2, c.menuRow);
         ExpectRunTimeStop(run.session, c.message);
         EXPECT_EQ(run.session.rawOutput.find("soll geladen werden?"), std::string::npos) << "no list before the stop";
     }
@@ -217,12 +211,12 @@ TEST(ReliabilityE2e, AnEmptyFileListsNothingAndTheVisitEnds) {
         fs::create_directory(run.Zvk());
         std::ofstream(run.Zvk(file.name)).close();
         StartAtMainMenu(run.session, run.folder.path);
-        ChooseMenuRow(run.session, file.menuRow);
+        SendLeftClick(run.session, 2, file.menuRow);
         ASSERT_TRUE(WaitForText(run.session, "soll geladen werden?")) << DescribeScreen(run.session);
         EXPECT_EQ(RowText(run.session, 3), "");
         SendKey(run.session, Key::Enter);  // names no record: the visit ends without a sheet
         ASSERT_TRUE(WaitForMainMenu(run.session)) << DescribeScreen(run.session);
-        ChooseMenuRow(run.session, 6);
+        SendLeftClick(run.session, 2, 6);
         ExpectEndedWith(run.session, 0);
     }
 }
@@ -307,7 +301,7 @@ TEST(ReliabilityE2e, FullLengthBytesAndAll0xFFRecordsAreShownCutToTheirFields) {
         fs::create_directory(run.Zvk());
         ASSERT_TRUE(WriteFileBytes(run.Zvk(c.file), c.bytes));
         StartAtMainMenu(run.session, run.folder.path);
-        ChooseMenuRow(run.session, c.menuRow);
+        SendLeftClick(run.session, 2, c.menuRow);
         ASSERT_TRUE(WaitForRowText(run.session, 1, c.question)) << DescribeScreen(run.session);
         SendKey(run.session, Key::Enter);
         ASSERT_TRUE(WaitForText(run.session, c.sheetText)) << DescribeScreen(run.session);
@@ -316,7 +310,7 @@ TEST(ReliabilityE2e, FullLengthBytesAndAll0xFFRecordsAreShownCutToTheirFields) {
         }
         SendBytes(run.session, "x");
         ASSERT_TRUE(WaitForMainMenu(run.session)) << DescribeScreen(run.session);
-        ChooseMenuRow(run.session, 6);
+        SendLeftClick(run.session, 2, 6);
         ExpectEndedWith(run.session, 0);
         ExpectTerminalRestored(run.session);
     }
@@ -357,7 +351,7 @@ TEST(ReliabilityE2e, EscapeSequencesInRecordDataShowAsGlyphsAndNeverReachTheTerm
     for (const Visit& visit : {Visit{kHostsRow, "Hostname: " + glyphs}, Visit{kDecksRow, "Typ: " + glyphs},
                                Visit{kDeckerRow, "Name: " + glyphs}}) {
         SCOPED_TRACE(visit.sheetRow);
-        ChooseMenuRow(run.session, visit.menuRow);
+        SendLeftClick(run.session, 2, visit.menuRow);
         ASSERT_TRUE(WaitForRowText(run.session, 3, glyphs)) << DescribeScreen(run.session);
         SendKey(run.session, Key::Enter);
         ASSERT_TRUE(WaitForRowText(run.session, 1, visit.sheetRow)) << DescribeScreen(run.session);
@@ -377,7 +371,7 @@ TEST(ReliabilityE2e, EscapeSequencesInRecordDataShowAsGlyphsAndNeverReachTheTerm
     }
     EXPECT_EQ(stream.find("\x7f"), std::string::npos);
     EXPECT_FALSE(run.session.modes.titleSet);
-    ChooseMenuRow(run.session, 6);
+    SendLeftClick(run.session, 2, 6);
     ExpectEndedWith(run.session, 0);
 }
 
@@ -391,7 +385,7 @@ TEST(ReliabilityE2e, AnUnreadableFileStopsWithAccessDenied) {
     chmod(run.folder.path.c_str(), 0755);  // the unprivileged program must reach the folder
     ASSERT_TRUE(StartOrnivadUnprivileged(run.session, run.folder.path));
     ASSERT_TRUE(WaitForMainMenu(run.session)) << DescribeScreen(run.session) << ReadStandardError(run.session);
-    ChooseMenuRow(run.session, kDeckerRow);
+    SendLeftClick(run.session, 2, kDeckerRow);
     ExpectRunTimeStop(run.session, "Runtime error 005 at 0C2E:0047.");
     EXPECT_NE(ReadStandardError(run.session).find("Permission denied"), std::string::npos);
 }
@@ -407,7 +401,7 @@ TEST(ReliabilityE2e, ASparseGigabyteHostsFileIsListedAndShownInBoundedMemory) {
     ASSERT_TRUE(WriteZvkFolder(run.folder.path, contents));
     fs::resize_file(run.Zvk("Hosts.zvk"), kRecords * 7865);  // the rest is a hole: zero bytes
     StartAtMainMenu(run.session, run.folder.path);
-    ChooseMenuRow(run.session, kHostsRow);
+    SendLeftClick(run.session, 2, kHostsRow);
     ASSERT_TRUE(WaitForRowText(run.session, 3, "Erster Host", 60000)) << DescribeScreen(run.session);
     EXPECT_TRUE(WaitForText(run.session, "1/127146")) << DescribeScreen(run.session);
     const long peakKb = PeakMemoryKb(run.session);
@@ -419,7 +413,7 @@ TEST(ReliabilityE2e, ASparseGigabyteHostsFileIsListedAndShownInBoundedMemory) {
     ASSERT_TRUE(WaitForRowText(run.session, 1, "Hostname:")) << DescribeScreen(run.session);
     SendBytes(run.session, "x");
     ASSERT_TRUE(WaitForMainMenu(run.session)) << DescribeScreen(run.session);
-    ChooseMenuRow(run.session, 6);
+    SendLeftClick(run.session, 2, 6);
     ExpectEndedWith(run.session, 0);
 }
 
@@ -428,7 +422,7 @@ TEST(ReliabilityE2e, AFileThatShrinksAfterTheListingStopsWithAShortRead) {
     fs::create_directory(run.Zvk());
     ASSERT_TRUE(WriteFileBytes(run.Zvk("Decker.zvk"), ThreeDeckers()));
     StartAtMainMenu(run.session, run.folder.path);
-    ChooseMenuRow(run.session, kDeckerRow);
+    SendLeftClick(run.session, 2, kDeckerRow);
     ASSERT_TRUE(WaitForRowText(run.session, 5, "Decker 3")) << DescribeScreen(run.session);
     fs::resize_file(run.Zvk("Decker.zvk"), 129);  // only Decker 1 is left
     SendKey(run.session, Key::Down);
@@ -467,7 +461,7 @@ void EnterState(HostileRun& run, State state) {
         case State::MainMenu: break;
         case State::List:
         case State::Sheet:
-            ChooseMenuRow(run.session, kDeckerRow);
+            SendLeftClick(run.session, 2, kDeckerRow);
             ASSERT_TRUE(WaitForRowText(run.session, 1, kDeckerQuestion)) << DescribeScreen(run.session);
             if (state == State::List) break;
             SendKey(run.session, Key::Enter);
@@ -543,7 +537,7 @@ TEST(ReliabilityE2e, ControlZAndFgGiveTheTerminalBackAndRedrawTheScreen) {
     for (State state : {State::MainMenu, State::List, State::Sheet}) {
         SCOPED_TRACE(StateName(state));
         if (state == State::List) {
-            ChooseMenuRow(run.session, kDeckerRow);
+            SendLeftClick(run.session, 2, kDeckerRow);
             ASSERT_TRUE(WaitForRowText(run.session, 1, kDeckerQuestion)) << DescribeScreen(run.session);
         }
         if (state == State::Sheet) {
@@ -568,7 +562,7 @@ TEST(ReliabilityE2e, ControlZAndFgGiveTheTerminalBackAndRedrawTheScreen) {
     }
     SendBytes(run.session, "x");  // ends the sheet
     ASSERT_TRUE(WaitForMainMenu(run.session)) << DescribeScreen(run.session);
-    ChooseMenuRow(run.session, 6);
+    SendLeftClick(run.session, 2, 6);
     // Typed only once the program is gone, or it would read the line itself.
     ASSERT_TRUE(WaitUntil(run.session, [&] { return !run.session.modes.altScreen; })) << DescribeScreen(run.session);
     SendBytes(run.session, "echo status-$?\r");
@@ -640,7 +634,7 @@ TEST(ReliabilityE2e, AFloodOfInputLeavesEscAndExeuntWorking) {
     const long peakBefore = PeakMemoryKb(run.session);
 
     // In a list: after the flood, Esc leaves it for the main menu.
-    ChooseMenuRow(run.session, kDeckerRow);
+    SendLeftClick(run.session, 2, kDeckerRow);
     ASSERT_TRUE(WaitForRowText(run.session, 1, kDeckerQuestion)) << DescribeScreen(run.session);
     Flood(run.session, FloodBytes());
     auto sent = std::chrono::steady_clock::now();
@@ -668,7 +662,7 @@ TEST(ReliabilityE2e, AFloodOfInputLeavesEscAndExeuntWorking) {
     sent = std::chrono::steady_clock::now();
     int clicks = 0;
     while (!WaitForExit(run.session, 250).ended && ElapsedMs(sent) < 15000) {
-        ChooseMenuRow(run.session, 6);
+        SendLeftClick(run.session, 2, 6);
         ++clicks;
     }
     ExpectEndedWith(run.session, 0);
@@ -717,14 +711,14 @@ TEST(ReliabilityE2e, AReadOnlyDataFolderWorksAndStaysUnchanged) {
     for (const Visit& visit :
          {Visit{kHostsRow, "Hostname: Konzern"}, Visit{kDecksRow, "Typ: Fuchi"}, Visit{kDeckerRow, "Name: Decker 1"}}) {
         SCOPED_TRACE(visit.sheetRow);
-        ChooseMenuRow(run.session, visit.menuRow);
+        SendLeftClick(run.session, 2, visit.menuRow);
         ASSERT_TRUE(WaitForText(run.session, "soll geladen werden?")) << DescribeScreen(run.session);
         SendKey(run.session, Key::Enter);
         ASSERT_TRUE(WaitForRowText(run.session, 1, visit.sheetRow)) << DescribeScreen(run.session);
         SendBytes(run.session, "x");
         ASSERT_TRUE(WaitForMainMenu(run.session)) << DescribeScreen(run.session);
     }
-    ChooseMenuRow(run.session, 6);
+    SendLeftClick(run.session, 2, 6);
     ExpectEndedWith(run.session, 0);
     EXPECT_EQ(ReadStandardError(run.session), "");
 

@@ -43,8 +43,7 @@ ZvkContents NumberedDeckers(int count) {
 // Starts the program on `contents` and waits for its main menu.
 void StartWith(ViewerRun& run, const ZvkContents& contents) {
     ASSERT_TRUE(WriteZvkFolder(run.folder.path, contents));
-    ASSERT_TRUE(StartOrnivad(run.session, run.folder.path));
-    ASSERT_TRUE(WaitForMainMenu(run.session)) << DescribeScreen(run.session);
+    StartAtMainMenu(run.session, run.folder.path);
 }
 
 // Chooses a main menu row with the arrow keys and Enter.
@@ -54,12 +53,6 @@ void ChooseByKeys(PtySession& session, int menuRow) {
         ASSERT_TRUE(WaitForHighlight(session, row)) << DescribeScreen(session);
     }
     SendKey(session, Key::Enter);
-}
-
-// A left click (press and release) on a cell.
-void Click(PtySession& session, int column, int row) {
-    SendLeftPress(session, column, row);
-    SendLeftRelease(session, column, row);
 }
 
 std::string HighlightedText(const PtySession& session) {
@@ -169,7 +162,7 @@ TEST(ViewerE2e, DeckSheetLinesValuesUpUnderTheRatingsAndSkipsUnusedSlots) {
 
     ASSERT_TRUE(WaitForScreenRows(run.session, {"Welches Deck soll geladen werden?", "", "Grauwolf", "Eisbrecher 7"}))
         << DescribeScreen(run.session);
-    Click(run.session, 5, 4);
+    SendLeftClick(run.session, 5, 4);
 
     // Columns:  1        10        20
     //           |        |         |
@@ -192,7 +185,7 @@ TEST(ViewerE2e, DeckSheetLinesValuesUpUnderTheRatingsAndSkipsUnusedSlots) {
         << DescribeScreen(run.session);
     ExpectSheetColours(run.session, 13, 15);
 
-    Click(run.session, 40, 20);
+    SendLeftClick(run.session, 40, 20);
     ExpectBackAtMainMenuWithNoKeyLeft(run.session);
 }
 
@@ -221,7 +214,7 @@ TEST(ViewerE2e, HostSheetShowsRatingsInItsOrderAndOnlyTheUsedThresholds) {
     ZvkContents contents;
     contents.hosts = {host};
     StartWith(run, contents);
-    Click(run.session, 3, kHostsRow);
+    SendLeftClick(run.session, 3, kHostsRow);
 
     ASSERT_TRUE(WaitForScreenRows(run.session, {"Welcher Host soll geladen werden?", "", "Börsenknoten Frankfurt"}))
         << DescribeScreen(run.session);
@@ -335,7 +328,7 @@ TEST(ViewerE2e, ALongListScrollsDownAndAClickChoosesTheNameShownOnItsRow) {
     EXPECT_NE(RowText(run.session, 3), "Decker 01") << "the window has scrolled";
     const std::string shownOnRow5 = RowText(run.session, 5);
     ASSERT_EQ(shownOnRow5.rfind("Decker ", 0), 0u) << DescribeScreen(run.session);
-    Click(run.session, 2, 5);
+    SendLeftClick(run.session, 2, 5);
     EXPECT_TRUE(WaitForScreenRows(
         run.session, {"Name: " + shownOnRow5, "Computer Skill: " + std::to_string(std::stoi(shownOnRow5.substr(7)))}))
         << DescribeScreen(run.session);
