@@ -10,7 +10,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "e2e/ornivad_screen.h"
+#include "harness/ornivad_screen.h"
 
 namespace {
 

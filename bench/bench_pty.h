@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/pty_session.h"
+#include "harness/pty_session.h"
 
 // Milliseconds on the monotonic clock, as a double for sub-millisecond times.
 double BenchNowMs();

@@ -13,7 +13,7 @@
 #include "bench/bench_pty.h"
 #include "bench/figure_keys.h"
 #include "bench/proc_readings.h"
-#include "e2e/ornivad_screen.h"
+#include "harness/ornivad_screen.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "harness/scripted_terminal.h"
 #include "records/record_picker.h"
 #include "records/run_state.h"
 #include "screen/long_list.h"
-#include "support/scripted_terminal.h"
 #include "zvk_writer/zvk_writer.h"
 
 namespace {

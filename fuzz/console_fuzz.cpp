@@ -11,8 +11,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/console.h"
-#include "support/scripted_terminal.h"
+#include "harness/scripted_terminal.h"
+#include "platform/model/console.h"
 
 namespace {
 

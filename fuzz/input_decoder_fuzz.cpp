@@ -12,11 +12,13 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/break.h"
-#include "platform/input_decoder.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "support/scripted_terminal.h"
+#include "harness/scripted_terminal.h"
+#include "platform/model/break_request.h"
+#include "platform/model/input_decoder.h"
+#include "platform/model/keyboard.h"
+#include "platform/model/mouse.h"
+#include "platform/run/input_pump.h"
+#include "platform/run/mouse_events.h"
 
 namespace {
 

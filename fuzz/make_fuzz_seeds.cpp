@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/scripted_terminal.h"
+#include "harness/scripted_terminal.h"
 #include "zvk_writer/zvk_writer.h"
 
 using namespace std::literals;

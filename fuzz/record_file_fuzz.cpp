@@ -15,13 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/mouse.h"
-#include "platform/runtime.h"
+#include "harness/scripted_terminal.h"
+#include "platform/model/console.h"
+#include "platform/model/mouse.h"
+#include "platform/run/mouse_events.h"
+#include "platform/run/runtime.h"
 #include "records/record_formats.h"
 #include "records/run_state.h"
 #include "records/viewers.h"
-#include "support/scripted_terminal.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "platform/model/cp437.h"
 #include "zvk_writer/zvk_writer.h"
 
 namespace {

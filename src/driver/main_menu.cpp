@@ -5,10 +5,11 @@
 
 #include <cstdint>
 
-#include "platform/console.h"
-#include "platform/mouse.h"
-#include "platform/runtime.h"
-#include "platform/terminal.h"
+#include "platform/host/terminal.h"
+#include "platform/model/console.h"
+#include "platform/model/mouse.h"
+#include "platform/run/mouse_events.h"
+#include "platform/run/runtime.h"
 #include "records/run_state.h"
 #include "records/viewers.h"
 #include "screen/selection_list.h"

@@ -4,10 +4,11 @@
 // the host and decker sheets have their own files.
 #include <string_view>
 
-#include "platform/console.h"
+#include "platform/model/console.h"
 #include "records/record_picker.h"
 #include "records/run_state.h"
 #include "records/viewers.h"
+#include "screen/screen_helpers.h"
 #include "screen/selection_list.h"
 #include "screen/wait_for_key.h"
 

@@ -1,10 +1,11 @@
 // The decker viewer: the decker's name and computer skill on two rows. The
 // picking is record_picker.cpp; the host and deck sheets have their own
 // files.
-#include "platform/console.h"
+#include "platform/model/console.h"
 #include "records/record_picker.h"
 #include "records/run_state.h"
 #include "records/viewers.h"
+#include "screen/screen_helpers.h"
 #include "screen/selection_list.h"
 #include "screen/wait_for_key.h"
 

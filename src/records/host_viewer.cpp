@@ -2,10 +2,11 @@
 // in column 15, and every threshold that is neither 0 nor 127 with its name.
 // The picking is record_picker.cpp; the deck and decker sheets have their
 // own files.
-#include "platform/console.h"
+#include "platform/model/console.h"
 #include "records/record_picker.h"
 #include "records/run_state.h"
 #include "records/viewers.h"
+#include "screen/screen_helpers.h"
 #include "screen/selection_list.h"
 #include "screen/wait_for_key.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/text.h"
+#include "platform/model/text.h"
 
 constexpr uint16_t HostRecordSize = 7865;
 constexpr uint16_t DeckRecordSize = 4003;

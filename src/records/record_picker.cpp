@@ -4,9 +4,9 @@
 // decoding of the leading name is record_formats.h.
 #include "records/record_picker.h"
 
-#include "platform/console.h"
-#include "platform/files.h"
-#include "platform/runtime.h"
+#include "platform/host/files.h"
+#include "platform/model/console.h"
+#include "platform/run/runtime.h"
 #include "records/record_formats.h"
 #include "records/run_state.h"
 #include "screen/long_list.h"

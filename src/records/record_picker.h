@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/text.h"
+#include "platform/model/text.h"
 
 // The lists of up to this many records are shown by ChooseFromList on
 // MenuLines lines 3 to 20; longer ones by ChooseFromLongList.

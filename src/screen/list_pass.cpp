@@ -1,8 +1,10 @@
 // The pass steps shared by the short and the long selection list.
 #include "screen/list_pass.h"
 
-#include "platform/keyboard.h"
+#include "platform/model/keyboard.h"
+#include "platform/run/key_reading.h"
 #include "screen/list_moves.h"
+#include "screen/screen_helpers.h"
 #include "screen/selection_list.h"
 
 namespace {

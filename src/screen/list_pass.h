@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/mouse.h"
+#include "platform/model/mouse.h"
 
 constexpr int PassPauseMs = 100;
 

@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/input_pump.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
+#include "platform/model/console.h"
+#include "platform/model/keyboard.h"
+#include "platform/model/mouse.h"
+#include "platform/run/input_pump.h"
+#include "platform/run/mouse_events.h"
 #include "screen/list_moves.h"
 #include "screen/list_pass.h"
+#include "screen/screen_helpers.h"
 #include "screen/selection_list.h"
 
 void AddName(NameList& names, const Text& name) {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/text.h"
+#include "platform/model/text.h"
 
 // Names kept back to back, each as its length byte and characters, so that
 // a long file's names cost their own length and not a whole Text each.

@@ -4,7 +4,7 @@
 // list (selection_list.h) takes a copy.
 #pragma once
 
-#include "platform/text.h"
+#include "platform/model/text.h"
 
 constexpr int MenuLineCount = 20;
 

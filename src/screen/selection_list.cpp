@@ -1,15 +1,15 @@
-// The selection list through which every choice is made, and its two screen
-// helpers. Each pass clears and redraws the whole screen, waits for one mouse
-// event or key code, acts on it and pauses 100 ms; the arithmetic of moving
-// the highlight is in list_moves.h.
+// The selection list through which every choice is made. Each pass clears and redraws the whole screen, waits for one
+// mouse event or key code, acts on it and pauses 100 ms; the arithmetic of moving the highlight is in list_moves.h.
 #include "screen/selection_list.h"
 
-#include "platform/console.h"
-#include "platform/input_pump.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
+#include "platform/model/console.h"
+#include "platform/model/keyboard.h"
+#include "platform/model/mouse.h"
+#include "platform/run/input_pump.h"
+#include "platform/run/mouse_events.h"
 #include "screen/list_moves.h"
 #include "screen/list_pass.h"
+#include "screen/screen_helpers.h"
 
 namespace {
 
@@ -66,17 +66,4 @@ uint8_t ChooseFromList(uint8_t first, uint8_t last, MenuLines lines) {
     } while (keyCode != KeyEnter && keyCode != KeyEscape);
     StopMouseEvents();
     return result;
-}
-
-void ParkCursor(uint8_t column, uint8_t row) {
-    MoveCursor(column, row);
-    SetTextColour(ColourBlack);
-    WriteChar(' ');
-    MoveCursor(column, row);
-    SetTextColour(ColourLightGrey);
-}
-
-void PutTextAt(uint8_t column, uint8_t row, const Text& text) {
-    MoveCursor(column, row);
-    WriteText(text);
 }

@@ -3,9 +3,10 @@
 // reported or a keystroke is taken out of the buffer.
 #include "screen/wait_for_key.h"
 
-#include "platform/input_pump.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
+#include "platform/model/keyboard.h"
+#include "platform/model/mouse.h"
+#include "platform/run/input_pump.h"
+#include "platform/run/mouse_events.h"
 
 bool WaitForKeyOrClick() {
     bool result = false;

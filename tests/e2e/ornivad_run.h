@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "e2e/ornivad_screen.h"
-#include "e2e/pty_session.h"
+#include "harness/ornivad_screen.h"
+#include "harness/pty_session.h"
 
 // Starts the built `ornivad` with `folder` as its working directory.
 bool StartOrnivad(PtySession& session, const std::string& folder, int columns = 80, int rows = 25);

@@ -1,7 +1,7 @@
 // Proves the pty harness on small shell scripts whose output is known, so a
 // failure in the Ornivad end-to-end tests points at the program, not at the
 // harness. The harness itself is pty_session.cpp.
-#include "e2e/pty_session.h"
+#include "harness/pty_session.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include <regex>
 
 #include "e2e/ornivad_run.h"
-#include "e2e/ornivad_screen.h"
-#include "e2e/pty_session.h"
+#include "harness/ornivad_screen.h"
+#include "harness/pty_session.h"
 #include "zvk_writer/zvk_writer.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // The console model: clearing, cursor moves, colour, wrapping after column
 // 80, scrolling off row 25, and the width rule of WriteNumber.
-#include "platform/console.h"
+#include "platform/model/console.h"
 
 #include <gtest/gtest.h>
 
-#include "support/scripted_terminal.h"
+#include "harness/scripted_terminal.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // control-byte glyphs, the German letters the records use, the blocks and
 // box drawing, that no byte maps to a terminal control character, and that
 // every glyph takes exactly one cell, as the screen's columns need.
-#include "platform/cp437.h"
+#include "platform/model/cp437.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // names, damaged files and names that are no record files, opening for
 // reading only, case-insensitive names, long paths, and whole records read
 // through the read-ahead.
-#include "platform/files.h"
+#include "platform/host/files.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

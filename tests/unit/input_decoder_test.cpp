@@ -1,17 +1,19 @@
 // The terminal input decoder fed scripted bytes: every key form, mouse
 // reports in both forms with the held-button set, Esc timing, and a mixed
 // stream cut at every byte that must decode the same.
-#include "platform/input_decoder.h"
+#include "platform/model/input_decoder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/break.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "support/scripted_terminal.h"
+#include "harness/scripted_terminal.h"
+#include "platform/model/break_request.h"
+#include "platform/model/keyboard.h"
+#include "platform/model/mouse.h"
+#include "platform/run/input_pump.h"
+#include "platform/run/mouse_events.h"
 
 namespace {
 

@@ -1,14 +1,15 @@
 // The keyboard buffer: its 15 places, extended keys as two codes for
 // ReadKeyCode and as one keystroke for PollKeyEvent, waiting through the
 // scripted terminal, and the break acted on at a key read.
-#include "platform/keyboard.h"
+#include "platform/model/keyboard.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/break.h"
-#include "support/scripted_terminal.h"
+#include "harness/scripted_terminal.h"
+#include "platform/model/break_request.h"
+#include "platform/run/key_reading.h"
 
 namespace {
 

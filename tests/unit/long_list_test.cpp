@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
+#include "harness/scripted_terminal.h"
+#include "platform/model/console.h"
 #include "record_files_fixture.h"
-#include "support/scripted_terminal.h"
 
 namespace {
 

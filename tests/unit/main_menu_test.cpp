@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/console.h"
+#include "harness/scripted_terminal.h"
+#include "platform/model/console.h"
 #include "records/run_state.h"
-#include "support/scripted_terminal.h"
 #include "unit/record_files_fixture.h"
 
 namespace {

@@ -1,14 +1,15 @@
 // The mouse driver and its event layer on the scripted clock: the six rules
 // of PollMouseEvent, double clicks, auto-repeat timing, the queue of button
 // changes, collection on and off, and the idle deadline.
-#include "platform/mouse.h"
+#include "platform/model/mouse.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/runtime.h"
-#include "support/scripted_terminal.h"
+#include "harness/scripted_terminal.h"
+#include "platform/run/mouse_events.h"
+#include "platform/run/runtime.h"
 
 namespace {
 
@@ -236,7 +237,7 @@ TEST_F(MouseTest, ButtonPressedWhileStoppedRepeatsAtOnceOnceCollecting) {
     ExpectEvent(Poll(), 8, 1, 2, 2);
 }
 
-TEST_F(MouseTest, StoppedLayerOrNoMouseGivesZeros) {
+TEST_F(MouseTest, StoppedLayerGivesZeros) {
     ApplyMouseReport(LeftButton, 5, 5);
     ExpectNoEvent(Poll());
     EXPECT_EQ(NextMouseDeadlineMs(), -1);
@@ -244,14 +245,6 @@ TEST_F(MouseTest, StoppedLayerOrNoMouseGivesZeros) {
     StartMouseEvents();
     ApplyMouseReport(0, 5, 5);
     StopMouseEvents();
-    ExpectNoEvent(Poll());
-    EXPECT_EQ(NextMouseDeadlineMs(), -1);
-
-    ResetScriptedTerminal();
-    Mouse.present = false;
-    StartMouseEvents();
-    EXPECT_FALSE(Mouse.collecting);
-    ApplyMouseReport(LeftButton, 5, 5);
     ExpectNoEvent(Poll());
     EXPECT_EQ(NextMouseDeadlineMs(), -1);
 }
@@ -276,13 +269,20 @@ TEST_F(MouseTest, ReportsAreClampedToTheScreen) {
     }
 }
 
+void TurnWheel(int steps) {
+    MouseReport report;
+    report.action = MouseReportWheel;
+    report.wheelSteps = steps;
+    ApplyTerminalMouseReport(report);
+}
+
 TEST_F(MouseTest, WheelStepsCountOnlyWhileCollecting) {
-    AddWheelSteps(3);
+    TurnWheel(3);
     EXPECT_EQ(TakeWheelSteps(), 0);
     StartMouseEvents();
-    AddWheelSteps(-1);
-    AddWheelSteps(-1);
-    AddWheelSteps(1);
+    TurnWheel(-1);
+    TurnWheel(-1);
+    TurnWheel(1);
     EXPECT_EQ(TakeWheelSteps(), -1);
     EXPECT_EQ(TakeWheelSteps(), 0);
 }

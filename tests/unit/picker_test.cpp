@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
+#include "harness/scripted_terminal.h"
+#include "platform/model/console.h"
 #include "record_files_fixture.h"
 #include "records/record_picker.h"
 #include "records/run_state.h"
-#include "support/scripted_terminal.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/files.h"
+#include "harness/scripted_terminal.h"
+#include "platform/host/files.h"
+#include "platform/model/console.h"
 #include "record_files_fixture.h"
-#include "support/scripted_terminal.h"
 
 namespace {
 

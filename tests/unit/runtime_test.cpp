@@ -2,14 +2,14 @@
 // run-time stop's exact message, the order of an end (exit routines
 // last-first, then the message on standard output, then the status), and a
 // second end started while the first runs.
-#include "platform/runtime.h"
+#include "platform/run/runtime.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/terminal.h"
-#include "support/scripted_terminal.h"
+#include "harness/scripted_terminal.h"
+#include "platform/host/terminal.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "support/scripted_terminal.h"
+#include "harness/scripted_terminal.h"
+#include "platform/model/console.h"
+#include "platform/model/keyboard.h"
+#include "platform/model/mouse.h"
 
 namespace {
 

@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/keyboard.h"
+#include "harness/scripted_terminal.h"
+#include "platform/model/console.h"
+#include "platform/model/keyboard.h"
 #include "record_files_fixture.h"
 #include "records/viewers.h"
+#include "screen/screen_helpers.h"
 #include "screen/selection_list.h"
-#include "support/scripted_terminal.h"
 
 namespace {
 

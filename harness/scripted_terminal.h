@@ -1,0 +1,57 @@
+// A scripted terminal for unit tests, fuzz targets and the listing bench: a
+// fake clock and a queue of timed byte deliveries stand in for the real
+// terminal (platform/host/terminal.h).
+// ReadTerminalBytes advances the fake clock to the next delivery, or by its
+// timeout when that comes first; when the script is used up and the caller
+// would wait for ever, it throws ScriptExhausted so a test never hangs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Thrown by ExitProcess: the program ended with `status`.
+struct ProgramEnded {
+    int status;
+};
+
+// Thrown when the program waits for input that the script does not hold.
+struct ScriptExhausted {};
+
+// Resets the clock to 0, empties the script and the captured output, and
+// puts the console, keyboard, mouse, decoder and break flag back to their
+// state at start-up.
+void ResetScriptedTerminal();
+
+// Delivers `bytes` `afterMs` milliseconds after the previous delivery (or
+// after the clock's time when the script was last empty).
+void ScriptBytes(int afterMs, std::string_view bytes);
+// Raises the break request (as Ctrl-C would) `afterMs` after the previous step.
+void ScriptBreak(int afterMs);
+
+// Terminal mouse reports in xterm's SGR form, at a 0-based cell. `button`
+// is the report's button number: 0 left, 1 middle, 2 right; for a move, the
+// button held (0, 1, 2) or 3 for none.
+std::string SgrMousePress(int button, int column0, int row0);    // ESC[<b;x;yM
+std::string SgrMouseRelease(int button, int column0, int row0);  // ESC[<b;x;ym
+std::string SgrMouseMove(int button, int column0, int row0);     // ESC[<32+b;x;yM
+
+// The fake clock, in milliseconds.
+int64_t ScriptedNowMs();
+void AdvanceScriptedClock(int ms);
+
+// How many steps of the script are still waiting.
+int ScriptStepsLeft();
+
+// What the program wrote to standard output and standard error.
+const std::string& CapturedStandardOutput();
+const std::string& CapturedStandardError();
+
+// How often PresentScreen ran.
+int PresentCount();
+
+// The console model as rows of text (CP437 bytes, trailing blanks kept),
+// row 1 first, and one row of it.
+std::string ScreenRowText(int row);
+// The foreground colour of the cell at 1-based column, row.
+int ScreenColourAt(int column, int row);

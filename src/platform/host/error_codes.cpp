@@ -1,0 +1,36 @@
+// The mapping from the system's error numbers to the run-time codes, kept
+// as one table so that every file operation reports a failure alike.
+#include "platform/host/error_codes.h"
+
+#include <cerrno>
+
+namespace {
+
+struct SystemErrorCode {
+    int err;
+    int code;
+};
+
+// ENOTDIR means a name on the way is a file, not a folder: the path, not
+// the file, is what cannot be found. A directory or device where a record
+// file should be is refused as access denied (files.cpp checks that itself).
+// clang-format off
+constexpr SystemErrorCode SystemErrorCodes[] = {
+    {ENOENT,  RunCodeFileNotFound},
+    {ENOTDIR, RunCodePathNotFound},
+    {EMFILE,  RunCodeTooManyFiles},
+    {ENFILE,  RunCodeTooManyFiles},
+    {EACCES,  RunCodeAccessDenied},
+    {EPERM,   RunCodeAccessDenied},
+    {EISDIR,  RunCodeAccessDenied},
+};
+// clang-format on
+
+}  // namespace
+
+int RunCodeForSystemError(int err) {
+    for (const SystemErrorCode& entry : SystemErrorCodes) {
+        if (entry.err == err) return entry.code;
+    }
+    return err;
+}

@@ -1,0 +1,80 @@
+// The terminal input decoder: turns the bytes the terminal sends into one
+// decoded input at a time (a keystroke, a mouse report, a break request)
+// without acting on any of it: the input pump (run/input_pump.h) applies
+// what comes out to the keyboard buffer, the mouse driver and the break
+// flag. Nothing above the platform sees a raw byte. A sequence cut across
+// two reads still decodes: an incomplete tail is kept until more bytes come
+// or its deadline passes.
+#pragma once
+
+#include <cstdint>
+
+// How long a lone Esc (or any incomplete sequence) waits for the rest.
+constexpr int EscapeDelayMs = 25;
+
+enum MouseReportAction : uint8_t {
+    MouseReportPress,
+    MouseReportRelease,
+    MouseReportMotion,  // a move, with the button the report names
+    MouseReportWheel,   // a wheel notch (wheelSteps) or its release (0)
+    MouseReportOther,   // an extra button: only the cell counts
+};
+
+// The report's button number: 0 left, 1 middle, 2 right, 3 none.
+constexpr uint8_t MouseReportNoButton = 3;
+
+// A mouse report as the terminal sent it, cell 0-based.
+struct MouseReport {
+    MouseReportAction action = MouseReportOther;
+    uint8_t button = MouseReportNoButton;
+    int wheelSteps = 0;  // -1 a notch up (towards the top), 1 down
+    int column = 0;
+    int row = 0;
+};
+
+enum DecodedKind : uint8_t {
+    DecodedNeedMore,  // nothing complete at the front: wait for more bytes
+    DecodedNothing,   // bytes used up that stand for nothing
+    DecodedKey,       // `key`, a key code (character low, scan code high)
+    DecodedMouse,     // `mouse`
+    DecodedBreak,     // Ctrl-C
+};
+
+struct DecodedInput {
+    DecodedKind kind = DecodedNeedMore;
+    uint16_t key = 0;
+    MouseReport mouse;
+};
+
+// The bytes that have arrived and are not yet decoded.
+constexpr int InputTailCapacity = 64;
+
+struct InputDecoder {
+    uint8_t tail[InputTailCapacity] = {};
+    int tailLength = 0;
+    // The rest of a sequence too long for the tail is being swallowed.
+    bool skippingSequence = false;
+    // When an incomplete tail is settled, or -1 when nothing waits.
+    int64_t deadlineMs = -1;
+};
+
+// Takes one byte that arrived at `nowMs`; then NextDecodedInput gives what
+// it completed. Call ExpireInput(nowMs) first for each batch of bytes, so a
+// tail whose time ran out is settled before new bytes could join it.
+void TakeInputByte(InputDecoder& decoder, uint8_t byte);
+
+// The next decoded input at the front of the tail, taken off it, or
+// DecodedNeedMore when the tail is empty or incomplete.
+DecodedInput NextDecodedInput(InputDecoder& decoder);
+
+// After a batch of bytes that arrived at `nowMs`: an incomplete tail now
+// waits EscapeDelayMs for the rest.
+void NoteInputArrival(InputDecoder& decoder, int64_t nowMs);
+
+// Settles an incomplete tail whose deadline has passed at `nowMs`: a lone
+// Esc becomes the Esc key; anything else is dropped (DecodedNothing).
+// DecodedNeedMore when nothing was due.
+DecodedInput ExpireInput(InputDecoder& decoder, int64_t nowMs);
+
+// The time at which an incomplete tail expires, or -1 when none waits.
+int64_t InputDeadlineMs(const InputDecoder& decoder);

@@ -1,0 +1,32 @@
+// The run-time services: exit routines and the one way out of the program.
+// Every end, normal or not, goes through EndProgram: the exit routines run
+// last-installed-first, the terminal is restored, a message (if any) goes
+// to standard output, and the process exits with its status.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Prepares the run-time services. Call first of all.
+void StartRunTime();
+
+// Takes over the terminal (host/terminal.h OpenTerminal), or ends the
+// program with status 1 and the reason on standard error when there is no
+// terminal to draw on.
+void StartTerminal();
+
+// Adds a routine to run at every end, before the terminal is restored.
+void AddExitRoutine(void (*routine)());
+
+// Ends the program: exit routines, terminal restored, `message` to standard
+// output, exit with `status`.
+[[noreturn]] void EndProgram(int status, std::string_view message = {});
+
+// Ends the program after a failed file operation: "Runtime error NNN at
+// SSSS:OOOO." on standard output, status `code`. `place` names the failed
+// check; `detail` (the path and the system's reason) goes to standard error.
+[[noreturn]] void StopOnRunError(int code, uint32_t place, std::string_view detail = {});
+
+// The exact message of a run-time stop, for `code` and `place`.
+std::string RunErrorMessage(int code, uint32_t place);
