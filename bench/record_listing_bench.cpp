@@ -39,17 +39,17 @@ void WriteLongFile(const std::string& file, int count, Encode encode) {
 }
 
 // Picks from the file with `ups` presses of Up before Enter; the time taken.
-double TimePick(const char* tail, uint16_t size, uint8_t* buffer, int ups) {
+double TimePick(const char* tail, const RecordLayout& layout, uint8_t* buffer, int ups) {
     ResetScriptedTerminal();
     for (int i = 0; i < ups; ++i) ScriptBytes(250, "\x1b[A");
     ScriptBytes(250, "\r");
     Clock::time_point start = Clock::now();
-    PickRecord(MakeText(tail), size, MakeText("Frage"), buffer);
+    PickRecord(MakeText(tail), layout, MakeText("Frage"), buffer);
     return MsSince(start);
 }
 
-void Report(const char* what, int records, const char* tail, uint16_t size, uint8_t* buffer) {
-    double listing = TimePick(tail, size, buffer, 0);
+void Report(const char* what, int records, const char* tail, const RecordLayout& layout, uint8_t* buffer) {
+    double listing = TimePick(tail, layout, buffer, 0);
     std::printf("%-8s %7d records: listed and chosen in %8.1f ms\n", what, records, listing);
 }
 
@@ -86,8 +86,8 @@ int main(int argc, char** argv) {
         host.name = MakeText("Host " + std::to_string(i));
         return EncodeHostRecord(host);
     });
-    Report("deckers", deckers, "\\zvk\\Decker.zvk", DeckerRecordSize, DeckerRecordBuffer);
-    Report("hosts", hosts, "\\zvk\\Hosts.zvk", HostRecordSize, HostRecordBuffer);
+    Report("deckers", deckers, "\\zvk\\Decker.zvk", DeckerLayout.record, DeckerRecordBuffer);
+    Report("hosts", hosts, "\\zvk\\Hosts.zvk", HostLayout.record, HostRecordBuffer);
     ReportPasses(deckers);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

@@ -28,15 +28,15 @@ namespace {
 
 struct FuzzedFile {
     const char* name;
-    uint16_t recordSize;
+    RecordLayout layout;
     void (*show)();  // the viewer behind the main menu's entry
     uint8_t* buffer;
 };
 
 const FuzzedFile FuzzedFiles[] = {
-    {"Hosts.zvk", HostRecordSize, ShowHosts, HostRecordBuffer},
-    {"Decks.zvk", DeckRecordSize, ShowDecks, DeckRecordBuffer},
-    {"Decker.zvk", DeckerRecordSize, ShowDecker, DeckerRecordBuffer},
+    {"Hosts.zvk", HostLayout.record, ShowHosts, HostRecordBuffer},
+    {"Decks.zvk", DeckLayout.record, ShowDecks, DeckRecordBuffer},
+    {"Decker.zvk", DeckerLayout.record, ShowDecker, DeckerRecordBuffer},
 };
 
 std::string WorkFolder;
@@ -72,15 +72,15 @@ void ExpectCursorOnScreen() {
 
 // Decodes every whole record and writes its sheet on the model.
 void DecodeEveryRecord(const FuzzedFile& file, const uint8_t* data, size_t size) {
-    std::vector<uint8_t> record(file.recordSize);
-    for (size_t start = 0; start + file.recordSize <= size; start += file.recordSize) {
-        std::memcpy(record.data(), data + start, file.recordSize);
-        Text name = DecodeRecordName(record.data(), file.recordSize);
-        if (file.recordSize == HostRecordSize) {
+    std::vector<uint8_t> record(file.layout.size);
+    for (size_t start = 0; start + file.layout.size <= size; start += file.layout.size) {
+        std::memcpy(record.data(), data + start, file.layout.size);
+        Text name = DecodeRecordName(record.data(), file.layout);
+        if (file.layout.size == HostRecordSize) {
             HostRecord host = DecodeHostRecord(record.data());
             if (!TextsEqual(name, host.name)) Fail("listed host name differs from the sheet's");
             WriteHostSheet(host);
-        } else if (file.recordSize == DeckRecordSize) {
+        } else if (file.layout.size == DeckRecordSize) {
             DeckRecord deck = DecodeDeckRecord(record.data());
             if (!TextsEqual(name, deck.type)) Fail("listed deck type differs from the sheet's");
             WriteDeckSheet(deck);
@@ -121,8 +121,8 @@ void VisitFile(const FuzzedFile& file, int downs, const uint8_t* data, size_t si
     StartRunTime();
     StartMouseEventLayer();
     ScriptVisit(downs);
-    size_t count = size / file.recordSize;
-    bool partial = size % file.recordSize != 0;
+    size_t count = size / file.layout.size;
+    bool partial = size % file.layout.size != 0;
     try {
         file.show();
     } catch (const ProgramEnded& ended) {
@@ -136,7 +136,7 @@ void VisitFile(const FuzzedFile& file, int downs, const uint8_t* data, size_t si
     if (count == 0) return;
     // Down wraps from the last name to the first, in the short and the long list.
     size_t chosen = static_cast<size_t>(downs) % count;
-    if (std::memcmp(file.buffer, data + chosen * file.recordSize, file.recordSize) != 0)
+    if (std::memcmp(file.buffer, data + chosen * file.layout.size, file.layout.size) != 0)
         Fail("the sheet's record is not the chosen one");
 }
 

@@ -8,8 +8,6 @@
 #include "records/record_picker.h"
 #include "records/run_state.h"
 #include "records/viewers.h"
-#include "screen/screen_helpers.h"
-#include "screen/selection_list.h"
 #include "screen/wait_for_key.h"
 
 namespace {
@@ -75,13 +73,11 @@ void WriteDeckSheet(const DeckRecord& deck) {
 }
 
 void ShowDecks() {
-    if (!PickRecord(MakeText("\\zvk\\Decks.zvk"), DeckRecordSize, MakeText("Welches Deck soll geladen werden?"),
+    if (!PickRecord(MakeText("\\zvk\\Decks.zvk"), DeckLayout.record, MakeText("Welches Deck soll geladen werden?"),
                     DeckRecordBuffer)) {
         return;
     }
     ClearScreen();
     WriteDeckSheet(DecodeDeckRecord(DeckRecordBuffer));
-    ParkCursor(1, static_cast<uint8_t>(CursorRow() + 1));
-    while (!WaitForKeyOrClick()) {
-    }
+    EndSheet();
 }

@@ -5,8 +5,6 @@
 #include "records/record_picker.h"
 #include "records/run_state.h"
 #include "records/viewers.h"
-#include "screen/screen_helpers.h"
-#include "screen/selection_list.h"
 #include "screen/wait_for_key.h"
 
 void WriteDeckerSheet(const DeckerRecord& decker) {
@@ -19,13 +17,11 @@ void WriteDeckerSheet(const DeckerRecord& decker) {
 }
 
 void ShowDecker() {
-    if (!PickRecord(MakeText("\\zvk\\Decker.zvk"), DeckerRecordSize, MakeText("Welcher Decker soll geladen werden?"),
+    if (!PickRecord(MakeText("\\zvk\\Decker.zvk"), DeckerLayout.record, MakeText("Welcher Decker soll geladen werden?"),
                     DeckerRecordBuffer)) {
         return;
     }
     ClearScreen();
     WriteDeckerSheet(DecodeDeckerRecord(DeckerRecordBuffer));
-    ParkCursor(1, static_cast<uint8_t>(CursorRow() + 1));
-    while (!WaitForKeyOrClick()) {
-    }
+    EndSheet();
 }

@@ -6,8 +6,6 @@
 #include "records/record_picker.h"
 #include "records/run_state.h"
 #include "records/viewers.h"
-#include "screen/screen_helpers.h"
-#include "screen/selection_list.h"
 #include "screen/wait_for_key.h"
 
 namespace {
@@ -60,13 +58,11 @@ void WriteHostSheet(const HostRecord& host) {
 }
 
 void ShowHosts() {
-    if (!PickRecord(MakeText("\\zvk\\Hosts.zvk"), HostRecordSize, MakeText("Welcher Host soll geladen werden?"),
+    if (!PickRecord(MakeText("\\zvk\\Hosts.zvk"), HostLayout.record, MakeText("Welcher Host soll geladen werden?"),
                     HostRecordBuffer)) {
         return;
     }
     ClearScreen();
     WriteHostSheet(DecodeHostRecord(HostRecordBuffer));
-    ParkCursor(1, static_cast<uint8_t>(CursorRow() + 1));
-    while (!WaitForKeyOrClick()) {
-    }
+    EndSheet();
 }

@@ -1,19 +1,14 @@
 // The three record layouts of the zvk files (hosts, decks, deckers) as
 // plain structs, decoded from exactly the bytes of one record, and the
-// leading name that the record picker lists. The bytes come from files.h;
-// the sheets that show the fields are in the viewers.
+// leading name that the record picker lists. Where each field lies is
+// record_layouts.h; the bytes come from files.h; the sheets that show the
+// fields are in the viewers.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/model/text.h"
-
-constexpr uint16_t HostRecordSize = 7865;
-constexpr uint16_t DeckRecordSize = 4003;
-constexpr uint16_t DeckerRecordSize = 129;
-
-constexpr int HostThresholdCount = 30;
-constexpr int DeckValueCount = 30;
+#include "records/record_layouts.h"
 
 struct HostRecord {
     Text name;  // capacity 134
@@ -47,11 +42,10 @@ HostRecord DecodeHostRecord(const uint8_t* bytes);
 DeckRecord DecodeDeckRecord(const uint8_t* bytes);
 DeckerRecord DecodeDeckerRecord(const uint8_t* bytes);
 
-// The leading text of a record of `recordSize` bytes: the host name, deck
-// type or decker name. The field's capacity follows from the record size
-// (134 for hosts, 127 for decks and deckers; for any other size the record
-// less its length byte, at most 255), so no name reaches past its field.
-Text DecodeRecordName(const uint8_t* bytes, uint16_t recordSize);
+// The leading text of a record of `layout`: the host name, deck type or
+// decker name, cut to its field's capacity (134 for hosts, 127 for decks and
+// deckers), so no name reaches past its field.
+Text DecodeRecordName(const uint8_t* bytes, const RecordLayout& layout);
 
 // The text in a field of `width` bytes at `field`: the length byte, cut to
 // the capacity width - 1, then that many characters.

@@ -40,7 +40,7 @@ Text RecordPath(const Text& fileTail) {
 
 // Reads every record in file order. The first 18 names go into MenuLines
 // lines 3 to 20 for the short list; all of them into `names`.
-int ListRecords(RecordFile& file, uint16_t recordSize, uint8_t* buffer, NameList& names) {
+int ListRecords(RecordFile& file, const RecordLayout& layout, uint8_t* buffer, NameList& names) {
     int count = 0;
     for (;;) {
         bool atEnd = false;
@@ -48,7 +48,7 @@ int ListRecords(RecordFile& file, uint16_t recordSize, uint8_t* buffer, NameList
         if (atEnd) return count;
         ++count;
         CheckFileResult(ReadRecord(file, buffer), PlaceListingRead, file);
-        Text name = DecodeRecordName(buffer, recordSize);
+        Text name = DecodeRecordName(buffer, layout);
         if (count <= MaxShortListRecords) MenuLine(RunMenuLines, count + FirstNameLine - 1) = name;
         AddName(names, name);
     }
@@ -64,13 +64,13 @@ int ChooseRecord(int count, const Text& question, const NameList& names) {
 
 }  // namespace
 
-bool PickRecord(const Text& fileTail, uint16_t recordSize, const Text& question, uint8_t* buffer) {
+bool PickRecord(const Text& fileTail, const RecordLayout& layout, const Text& question, uint8_t* buffer) {
     ClearScreen();
     RecordFile file;
     NameRecordFile(file, RecordPath(fileTail));
-    CheckFileResult(OpenRecordFile(file, recordSize), PlaceOpen, file);
+    CheckFileResult(OpenRecordFile(file, layout.size), PlaceOpen, file);
     NameList names;
-    int count = ListRecords(file, recordSize, buffer, names);
+    int count = ListRecords(file, layout, buffer, names);
     MenuLine(RunMenuLines, 1) = question;
     MenuLine(RunMenuLines, 2) = Text{};
     int record = ChooseRecord(count, question, names);

@@ -7,17 +7,19 @@
 #include <cstdint>
 
 #include "platform/model/text.h"
+#include "records/record_layouts.h"
 
 // The lists of up to this many records are shown by ChooseFromList on
 // MenuLines lines 3 to 20; longer ones by ChooseFromLongList.
 constexpr int MaxShortListRecords = 18;
 
 // Lists the file at the current directory followed by `fileTail` (e.g.
-// "\zvk\Decker.zvk") in records of `recordSize` bytes, asks `question`, and
-// reads the chosen record into `buffer` (at least `recordSize` bytes).
+// "\zvk\Decker.zvk") in records of `layout` (its size and the width of the
+// leading name), asks `question`, and reads the chosen record into `buffer`
+// (at least `layout.size` bytes).
 // Returns true when a record was chosen and read; false after Esc, or when
 // the file holds no record (the visit then ends without a sheet). Either
 // way the file is closed and the screen still shows the list. A failed file
 // operation ends the program through StopOnRunError and never returns.
 // Writes lines 1 to 20 of RunMenuLines (run_state.h) at most.
-bool PickRecord(const Text& fileTail, uint16_t recordSize, const Text& question, uint8_t* buffer);
+bool PickRecord(const Text& fileTail, const RecordLayout& layout, const Text& question, uint8_t* buffer);

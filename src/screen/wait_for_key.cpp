@@ -3,10 +3,12 @@
 // reported or a keystroke is taken out of the buffer.
 #include "screen/wait_for_key.h"
 
+#include "platform/model/console.h"
 #include "platform/model/keyboard.h"
 #include "platform/model/mouse.h"
 #include "platform/run/input_pump.h"
 #include "platform/run/mouse_events.h"
+#include "screen/screen_helpers.h"
 
 bool WaitForKeyOrClick() {
     bool result = false;
@@ -22,4 +24,9 @@ bool WaitForKeyOrClick() {
     result = true;
     StopMouseEvents();
     return result;
+}
+
+void EndSheet() {
+    ParkCursor(1, static_cast<uint8_t>(CursorRow() + 1));
+    WaitForKeyOrClick();
 }

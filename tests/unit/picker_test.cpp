@@ -31,7 +31,7 @@ class PickerTest : public ::testing::Test {
     bool Pick(const std::vector<std::string>& steps) {
         for (const std::string& s : steps) ScriptBytes(150, s);
         std::fill(std::begin(buffer), std::end(buffer), 0xEE);
-        return PickRecord(MakeText("\\zvk\\Decker.zvk"), DeckerRecordSize, MakeText(DeckerQuestion), buffer);
+        return PickRecord(MakeText("\\zvk\\Decker.zvk"), DeckerLayout.record, MakeText(DeckerQuestion), buffer);
     }
 
     // The program's end code when the pick stops it, or -1.

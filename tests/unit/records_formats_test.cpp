@@ -114,22 +114,22 @@ TEST(RecordFormatsTest, TextFieldsKeepToTheirFields) {
     }
 }
 
-TEST(RecordFormatsTest, LeadingNameUsesTheFieldOfEachRecordSize) {
+TEST(RecordFormatsTest, LeadingNameUsesTheFieldOfEachLayout) {
     struct Case {
         const char* name;
-        uint16_t recordSize;
+        RecordLayout layout;
         size_t expectedLength;
     } cases[] = {
-        {"host name", HostRecordSize, 134},
-        {"deck type", DeckRecordSize, 127},
-        {"decker name", DeckerRecordSize, 127},
-        {"a record smaller than its length byte allows", 10, 9},
+        {"host name", HostLayout.record, 134},
+        {"deck type", DeckLayout.record, 127},
+        {"decker name", DeckerLayout.record, 127},
+        {"a name field smaller than its length byte allows", {10, 10}, 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Bytes bytes(c.recordSize + 300, 'n');
+        Bytes bytes(c.layout.size + 300, 'n');
         bytes[0] = 255;
-        EXPECT_EQ(DecodeRecordName(bytes.data(), c.recordSize).length, c.expectedLength);
+        EXPECT_EQ(DecodeRecordName(bytes.data(), c.layout).length, c.expectedLength);
     }
 }
 

@@ -1,7 +1,5 @@
-// Encoding of the three record layouts into file bytes, and writing them.
-// The offsets are written out here on their own, apart from the decoders in
-// records/record_formats.cpp, so that the tests compare two readings of the
-// layout.
+// Encoding of the three records into file bytes at the offsets of
+// records/record_layouts.h, and writing them.
 #include "zvk_writer/zvk_writer.h"
 
 #include <algorithm>
@@ -41,39 +39,42 @@ constexpr Cp437Letter Cp437Letters[] = {
 }  // namespace
 
 RecordBytes EncodeHostRecord(const HostRecord& host, uint8_t filler) {
-    RecordBytes bytes(HostRecordSize, filler);
-    PutText(bytes, 0, 135, host.name);
-    PutNumber(bytes, 135, host.security);
-    PutNumber(bytes, 136, host.access);
-    PutNumber(bytes, 137, host.control);
-    PutNumber(bytes, 138, host.files);
-    PutNumber(bytes, 139, host.index);
+    constexpr const HostRecordLayout& at = HostLayout;
+    RecordBytes bytes(at.record.size, filler);
+    PutText(bytes, 0, at.record.nameWidth, host.name);
+    PutNumber(bytes, at.securityAt, host.security);
+    PutNumber(bytes, at.accessAt, host.access);
+    PutNumber(bytes, at.controlAt, host.control);
+    PutNumber(bytes, at.filesAt, host.files);
+    PutNumber(bytes, at.indexAt, host.index);
     for (int i = 0; i < HostThresholdCount; ++i) {
-        PutText(bytes, 155 + 256 * i, 256, host.thresholdNames[i]);
-        PutNumber(bytes, 7835 + i, host.thresholds[i]);
+        PutText(bytes, at.thresholdNamesAt + at.thresholdNameWidth * i, at.thresholdNameWidth, host.thresholdNames[i]);
+        PutNumber(bytes, at.thresholdsAt + i, host.thresholds[i]);
     }
     return bytes;
 }
 
 RecordBytes EncodeDeckRecord(const DeckRecord& deck, uint8_t filler) {
-    RecordBytes bytes(DeckRecordSize, filler);
-    PutText(bytes, 0, 128, deck.type);
-    PutNumber(bytes, 128, deck.mpcp);
-    PutNumber(bytes, 129, deck.bod);
-    PutNumber(bytes, 130, deck.evasion);
-    PutNumber(bytes, 131, deck.masking);
-    PutNumber(bytes, 132, deck.sensor);
+    constexpr const DeckRecordLayout& at = DeckLayout;
+    RecordBytes bytes(at.record.size, filler);
+    PutText(bytes, 0, at.record.nameWidth, deck.type);
+    PutNumber(bytes, at.mpcpAt, deck.mpcp);
+    PutNumber(bytes, at.bodAt, deck.bod);
+    PutNumber(bytes, at.evasionAt, deck.evasion);
+    PutNumber(bytes, at.maskingAt, deck.masking);
+    PutNumber(bytes, at.sensorAt, deck.sensor);
     for (int i = 0; i < DeckValueCount; ++i) {
-        PutNumber(bytes, 133 + i, deck.values[i]);
-        PutText(bytes, 163 + 128 * i, 128, deck.valueNames[i]);
+        PutNumber(bytes, at.valuesAt + i, deck.values[i]);
+        PutText(bytes, at.valueNamesAt + at.valueNameWidth * i, at.valueNameWidth, deck.valueNames[i]);
     }
     return bytes;
 }
 
 RecordBytes EncodeDeckerRecord(const DeckerRecord& decker, uint8_t filler) {
-    RecordBytes bytes(DeckerRecordSize, filler);
-    PutText(bytes, 0, 128, decker.name);
-    PutNumber(bytes, 128, decker.computerSkill);
+    constexpr const DeckerRecordLayout& at = DeckerLayout;
+    RecordBytes bytes(at.record.size, filler);
+    PutText(bytes, 0, at.record.nameWidth, decker.name);
+    PutNumber(bytes, at.computerSkillAt, decker.computerSkill);
     return bytes;
 }
 

@@ -1,6 +1,6 @@
 // Our own writer of zvk record files: encodes host, deck and decker records
 // from the plain structs of records/record_formats.h into exactly their file
-// bytes, and writes record files and whole zvk folders. The demo data
+// bytes at the offsets of records/record_layouts.h, and writes record files and whole zvk folders. The demo data
 // program (make_demo_data.cpp) and the tests' fixtures are made with it.
 #pragma once
 

@@ -2,8 +2,8 @@
 // code, then hands it out, a pending break first.
 #include "platform/run/key_reading.h"
 
-#include "platform/model/keyboard.h"
 #include "platform/model/break_request.h"
+#include "platform/model/keyboard.h"
 #include "platform/run/input_pump.h"
 
 uint8_t ReadKeyCode() {
