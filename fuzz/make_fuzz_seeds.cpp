@@ -15,6 +15,8 @@ using namespace std::literals;
 
 namespace {
 
+using namespace terminal_bytes;
+
 void WriteSeeds(const std::string& folder, const std::vector<RecordBytes>& seeds) {
     std::filesystem::create_directories(folder);
     for (size_t i = 0; i < seeds.size(); ++i) {

@@ -39,10 +39,6 @@ void AddStep(int afterMs, std::string bytes, bool raisesBreak) {
     Script.steps.push_back(ScriptStep{Script.lastStepMs, std::move(bytes), raisesBreak});
 }
 
-std::string SgrReport(int code, int column0, int row0, char final) {
-    return "\x1b[<" + std::to_string(code) + ";" + std::to_string(column0 + 1) + ";" + std::to_string(row0 + 1) + final;
-}
-
 }  // namespace
 
 void ResetScriptedTerminal() {
@@ -57,12 +53,6 @@ void ResetScriptedTerminal() {
 void ScriptBytes(int afterMs, std::string_view bytes) { AddStep(afterMs, std::string(bytes), false); }
 
 void ScriptBreak(int afterMs) { AddStep(afterMs, {}, true); }
-
-std::string SgrMousePress(int button, int column0, int row0) { return SgrReport(button, column0, row0, 'M'); }
-
-std::string SgrMouseRelease(int button, int column0, int row0) { return SgrReport(button, column0, row0, 'm'); }
-
-std::string SgrMouseMove(int button, int column0, int row0) { return SgrReport(32 + button, column0, row0, 'M'); }
 
 int64_t ScriptedNowMs() { return Script.nowMs; }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "harness/terminal_bytes.h"
+
 // Thrown by ExitProcess: the program ended with `status`.
 struct ProgramEnded {
     int status;
@@ -28,13 +30,6 @@ void ResetScriptedTerminal();
 void ScriptBytes(int afterMs, std::string_view bytes);
 // Raises the break request (as Ctrl-C would) `afterMs` after the previous step.
 void ScriptBreak(int afterMs);
-
-// Terminal mouse reports in xterm's SGR form, at a 0-based cell. `button`
-// is the report's button number: 0 left, 1 middle, 2 right; for a move, the
-// button held (0, 1, 2) or 3 for none.
-std::string SgrMousePress(int button, int column0, int row0);    // ESC[<b;x;yM
-std::string SgrMouseRelease(int button, int column0, int row0);  // ESC[<b;x;ym
-std::string SgrMouseMove(int button, int column0, int row0);     // ESC[<32+b;x;yM
 
 // The fake clock, in milliseconds.
 int64_t ScriptedNowMs();

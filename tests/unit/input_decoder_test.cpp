@@ -17,6 +17,8 @@
 
 namespace {
 
+using namespace terminal_bytes;
+
 void Feed(std::string_view bytes, int64_t nowMs = 0) {
     FeedTerminalBytes(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()), nowMs);
 }
@@ -25,11 +27,6 @@ std::vector<uint16_t> TakeKeys() {
     std::vector<uint16_t> keys;
     for (KeyEvent event; PollKeyEvent(event), event.kind != EventNone;) keys.push_back(event.keyCode);
     return keys;
-}
-
-std::string X10Report(int code, int column1, int row1) {
-    return std::string("\x1b[M") + static_cast<char>(32 + code) + static_cast<char>(32 + column1) +
-           static_cast<char>(32 + row1);
 }
 
 constexpr uint16_t Ext(uint8_t scan) { return ExtendedKey(scan); }

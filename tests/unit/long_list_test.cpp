@@ -14,16 +14,7 @@
 
 namespace {
 
-const std::string Up = "\x1b[A";
-const std::string Down = "\x1b[B";
-const std::string Enter = "\r";
-const std::string Esc = "\x1b";
-std::string WheelDown(int column0, int row0) {
-    return "\x1b[<65;" + std::to_string(column0 + 1) + ";" + std::to_string(row0 + 1) + "M";
-}
-std::string WheelUp(int column0, int row0) {
-    return "\x1b[<64;" + std::to_string(column0 + 1) + ";" + std::to_string(row0 + 1) + "M";
-}
+using namespace terminal_bytes;
 
 std::string Describe(const ListWindow& w) {
     return "count " + std::to_string(w.count) + " top " + std::to_string(w.top) + " highlighted " +

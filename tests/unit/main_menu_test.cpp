@@ -11,10 +11,7 @@
 
 namespace {
 
-const std::string Up = "\x1b[A";
-const std::string Down = "\x1b[B";
-const std::string Enter = "\r";
-const std::string Esc = "\x1b";
+using namespace terminal_bytes;
 
 // Runs the program over `steps`, 150 ms apart; gives its exit status.
 int RunProgram(const std::vector<std::string>& steps) {

@@ -16,10 +16,8 @@
 
 namespace {
 
-const std::string Up = "\x1b[A";
-const std::string Down = "\x1b[B";
-const std::string Enter = "\r";
-const std::string Esc = "\x1b";
+using namespace terminal_bytes;
+
 const char* DeckerQuestion = "Welcher Decker soll geladen werden?";
 
 class PickerTest : public ::testing::Test {

@@ -14,10 +14,7 @@
 
 namespace {
 
-const std::string Up = "\x1b[A";
-const std::string Down = "\x1b[B";
-const std::string Enter = "\r";
-const std::string Esc = "\x1b";
+using namespace terminal_bytes;
 
 MenuLines MainMenu() {
     MenuLines lines;

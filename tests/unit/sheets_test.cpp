@@ -17,6 +17,8 @@
 
 namespace {
 
+using namespace terminal_bytes;
+
 struct Threshold {
     int value;
     std::string name;
