@@ -267,7 +267,7 @@ TEST(MainMenuE2e, TerminationSignalsEndWithTheTerminalGivenBack) {
         SendSignal(run.session, signal);
         const ExitResult result = WaitForExit(run.session);
         ASSERT_TRUE(result.ended);
-        EXPECT_NE(result.status, 0);
+        EXPECT_EQ(result.status, 128 + signal);
         ExpectTerminalRestored(run.session);
     }
 }

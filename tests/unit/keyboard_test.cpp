@@ -19,7 +19,8 @@ class KeyboardTest : public ::testing::Test {
 };
 
 TEST_F(KeyboardTest, BufferHoldsFifteenKeystrokesInOrderAcrossTheWrap) {
-    for (int i = 0; i < KeyboardBufferSize; ++i) EXPECT_TRUE(PushKeystroke(CharacterKey('a' + i)));
+    // Fifteen as a number, not the constant: a buffer of 16 must fail here.
+    for (int i = 0; i < 15; ++i) EXPECT_TRUE(PushKeystroke(CharacterKey('a' + i)));
     EXPECT_FALSE(PushKeystroke(CharacterKey('z')));
     for (int i = 0; i < 5; ++i) EXPECT_EQ(ReadKeyCode(), 'a' + i);
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(PushKeystroke(CharacterKey('A' + i)));
@@ -27,7 +28,7 @@ TEST_F(KeyboardTest, BufferHoldsFifteenKeystrokesInOrderAcrossTheWrap) {
     std::vector<int> codes;
     while (KeyWaiting()) codes.push_back(ReadKeyCode());
     std::vector<int> expected;
-    for (int i = 5; i < KeyboardBufferSize; ++i) expected.push_back('a' + i);
+    for (int i = 5; i < 15; ++i) expected.push_back('a' + i);
     for (int i = 0; i < 5; ++i) expected.push_back('A' + i);
     EXPECT_EQ(codes, expected);
 }

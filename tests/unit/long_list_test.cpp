@@ -163,11 +163,11 @@ TEST_F(LongListTest, ScreenShowsTheWindowAroundTheHighlight) {
     // The pointer on row 11 put the highlight on the name shown there.
     EXPECT_EQ(ScreenRowText(11), Row("Name 31").replace(30, 1, "\xDB"));
     EXPECT_EQ(ScreenRowText(21), Row("31/40"));
-    EXPECT_EQ(ScreenColourAt(1, 11), 4);
-    EXPECT_EQ(ScreenColourAt(1, 20), 7);
-    EXPECT_EQ(ScreenColourAt(1, 21), 7);
+    EXPECT_EQ(ScreenColourAt(1, 11), ColourRed);
+    EXPECT_EQ(ScreenColourAt(1, 20), ColourLightGrey);
+    EXPECT_EQ(ScreenColourAt(1, 21), ColourLightGrey);
     EXPECT_EQ(ScreenRowText(22), Row(""));
-    EXPECT_EQ(ScreenColourAt(1, 23), 0);
+    EXPECT_EQ(ScreenColourAt(1, 23), ColourBlack);
     EXPECT_EQ(Console.cursorRow, 23);
 }
 

@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr uint8_t LeftAndRight = LeftButton | RightButton;
+
 class MouseTest : public ::testing::Test {
    protected:
     void SetUp() override { ResetScriptedTerminal(); }
@@ -39,7 +41,7 @@ void ExpectEvent(const MouseEvent& event, int kind, int buttons, int column, int
     EXPECT_EQ(event.isDouble, isDouble);
 }
 
-void ExpectNoEvent(const MouseEvent& event) { ExpectEvent(event, 0, 0, 0, 0, 0); }
+void ExpectNoEvent(const MouseEvent& event) { ExpectEvent(event, EventNone, 0, 0, 0, 0); }
 
 TEST_F(MouseTest, TicksAreOneEighteenPointTwoOfASecond) {
     EXPECT_EQ(TickStartMs(182), 10000);
@@ -64,21 +66,24 @@ TEST_F(MouseTest, PollFollowsTheSixRules) {
         int ticksSinceDown;
         int kind, buttons, column, row;
         MouseSample reportedAfter;
-    } cases[] = {
-        {"1 none to left", {0, 5, 5}, {1, 5, 5}, 50, 1, 1, 5, 5, {1, 5, 5}},
-        {"1 none to right elsewhere", {0, 5, 5}, {2, 9, 7}, 50, 1, 2, 9, 7, {2, 9, 7}},
-        {"1 none to middle", {0, 5, 5}, {4, 5, 5}, 50, 1, 4, 5, 5, {4, 5, 5}},
-        {"2 left to none elsewhere", {1, 5, 5}, {0, 6, 5}, 2, 2, 0, 6, 5, {0, 6, 5}},
-        {"2 both to none", {3, 5, 5}, {0, 5, 5}, 2, 2, 0, 5, 5, {0, 5, 5}},
-        {"3 left to both, same cell, early", {1, 5, 5}, {3, 5, 5}, 2, 0, 0, 0, 0, {1, 5, 5}},
-        {"3 left to both, same cell, due", {1, 5, 5}, {3, 5, 5}, 8, 8, 1, 5, 5, {1, 5, 5}},
-        {"3 left to right, other cell", {1, 5, 5}, {2, 6, 6}, 2, 4, 1, 6, 6, {1, 6, 6}},
-        {"4 no buttons, other cell", {0, 5, 5}, {0, 0, 24}, 2, 4, 0, 0, 24, {0, 0, 24}},
-        {"4 left held, other cell", {1, 5, 5}, {1, 79, 5}, 2, 4, 1, 79, 5, {1, 79, 5}},
-        {"5 left held 7 ticks", {1, 5, 5}, {1, 5, 5}, 7, 0, 0, 0, 0, {1, 5, 5}},
-        {"5 left held 8 ticks", {1, 5, 5}, {1, 5, 5}, 8, 8, 1, 5, 5, {1, 5, 5}},
-        {"6 nothing changed", {0, 5, 5}, {0, 5, 5}, 50, 0, 0, 0, 0, {0, 5, 5}},
     };
+    // clang-format off
+    const Case cases[] = {
+        {"1 none to left", {0, 5, 5}, {LeftButton, 5, 5}, 50, EventButtonDown, LeftButton, 5, 5, {LeftButton, 5, 5}},
+        {"1 none to right elsewhere", {0, 5, 5}, {RightButton, 9, 7}, 50, EventButtonDown, RightButton, 9, 7, {RightButton, 9, 7}},
+        {"1 none to middle", {0, 5, 5}, {MiddleButton, 5, 5}, 50, EventButtonDown, MiddleButton, 5, 5, {MiddleButton, 5, 5}},
+        {"2 left to none elsewhere", {LeftButton, 5, 5}, {0, 6, 5}, 2, EventButtonUp, 0, 6, 5, {0, 6, 5}},
+        {"2 both to none", {LeftAndRight, 5, 5}, {0, 5, 5}, 2, EventButtonUp, 0, 5, 5, {0, 5, 5}},
+        {"3 left to both, same cell, early", {LeftButton, 5, 5}, {LeftAndRight, 5, 5}, 2, EventNone, 0, 0, 0, {LeftButton, 5, 5}},
+        {"3 left to both, same cell, due", {LeftButton, 5, 5}, {LeftAndRight, 5, 5}, 8, EventAutoRepeat, LeftButton, 5, 5, {LeftButton, 5, 5}},
+        {"3 left to right, other cell", {LeftButton, 5, 5}, {RightButton, 6, 6}, 2, EventMove, LeftButton, 6, 6, {LeftButton, 6, 6}},
+        {"4 no buttons, other cell", {0, 5, 5}, {0, 0, 24}, 2, EventMove, 0, 0, 24, {0, 0, 24}},
+        {"4 left held, other cell", {LeftButton, 5, 5}, {LeftButton, 79, 5}, 2, EventMove, LeftButton, 79, 5, {LeftButton, 79, 5}},
+        {"5 left held 7 ticks", {LeftButton, 5, 5}, {LeftButton, 5, 5}, 7, EventNone, 0, 0, 0, {LeftButton, 5, 5}},
+        {"5 left held 8 ticks", {LeftButton, 5, 5}, {LeftButton, 5, 5}, 8, EventAutoRepeat, LeftButton, 5, 5, {LeftButton, 5, 5}},
+        {"6 nothing changed", {0, 5, 5}, {0, 5, 5}, 50, EventNone, 0, 0, 0, {0, 5, 5}},
+    };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ResetScriptedTerminal();
@@ -99,37 +104,37 @@ TEST_F(MouseTest, AutoRepeatComesAfterEightTicksThenOnceATick) {
     StartMouseEvents();
     GoToTick(10);
     ApplyMouseReport(LeftButton, 3, 4);
-    ExpectEvent(Poll(), 1, 1, 3, 4);
+    ExpectEvent(Poll(), EventButtonDown, LeftButton, 3, 4);
     EXPECT_EQ(NextMouseDeadlineMs(), TickStartMs(18));
 
     GoToTick(13);
     ApplyMouseReport(LeftButton, 4, 4);  // a move does not restart the repeat clock
-    ExpectEvent(Poll(), 4, 1, 4, 4);
+    ExpectEvent(Poll(), EventMove, LeftButton, 4, 4);
     GoToTick(17);
     ExpectNoEvent(Poll());
 
     GoToTick(18);
-    ExpectEvent(Poll(), 8, 1, 4, 4);
+    ExpectEvent(Poll(), EventAutoRepeat, LeftButton, 4, 4);
     ExpectNoEvent(Poll());  // once a tick at most
     EXPECT_EQ(NextMouseDeadlineMs(), TickStartMs(19));
 
     GoToTick(19);
-    ExpectEvent(Poll(), 8, 1, 4, 4);
+    ExpectEvent(Poll(), EventAutoRepeat, LeftButton, 4, 4);
     GoToTick(25);
-    ExpectEvent(Poll(), 8, 1, 4, 4);  // missed ticks are not made up
+    ExpectEvent(Poll(), EventAutoRepeat, LeftButton, 4, 4);  // missed ticks are not made up
     ExpectNoEvent(Poll());
 
     ApplyMouseReport(0, 4, 4);
-    ExpectEvent(Poll(), 2, 0, 4, 4);
+    ExpectEvent(Poll(), EventButtonUp, 0, 4, 4);
     EXPECT_EQ(NextMouseDeadlineMs(), -1);
 
     GoToTick(30);
     ApplyMouseReport(LeftButton, 4, 4);
-    ExpectEvent(Poll(), 1, 1, 4, 4, 0);
+    ExpectEvent(Poll(), EventButtonDown, LeftButton, 4, 4, 0);
     GoToTick(37);
     ExpectNoEvent(Poll());  // a new button-down restarts the clock
     GoToTick(38);
-    ExpectEvent(Poll(), 8, 1, 4, 4);
+    ExpectEvent(Poll(), EventAutoRepeat, LeftButton, 4, 4);
 }
 
 TEST_F(MouseTest, DoubleClickNeedsSameButtonsAndCellWithinEightTicks) {
@@ -150,12 +155,12 @@ TEST_F(MouseTest, DoubleClickNeedsSameButtonsAndCellWithinEightTicks) {
         StartMouseEvents();
         GoToTick(40);
         ApplyMouseReport(LeftButton, 10, 3);
-        ExpectEvent(Poll(), 1, 1, 10, 3, 0);
+        ExpectEvent(Poll(), EventButtonDown, LeftButton, 10, 3, 0);
         ApplyMouseReport(0, 10, 3);
-        ExpectEvent(Poll(), 2, 0, 10, 3);
+        ExpectEvent(Poll(), EventButtonUp, 0, 10, 3);
         GoToTick(40 + c.ticksLater);
         ApplyMouseReport(c.buttons, c.column, 3);
-        ExpectEvent(Poll(), 1, c.buttons, c.column, 3, c.isDouble);
+        ExpectEvent(Poll(), EventButtonDown, c.buttons, c.column, 3, c.isDouble);
     }
 }
 
@@ -172,12 +177,12 @@ TEST_F(MouseTest, QueueKeepsSixteenChangesInOrderAndDropsTheRest) {
     for (int i = 0; i < 16; ++i) {
         SCOPED_TRACE(i);
         MouseEvent event = Poll();
-        EXPECT_EQ(event.kind, i % 2 == 0 ? 1 : 2);
+        EXPECT_EQ(event.kind, i % 2 == 0 ? EventButtonDown : EventButtonUp);
         EXPECT_EQ(event.column, i);
         EXPECT_EQ(event.row, 1);
     }
     // Then the state of the moment: no button, the 18th report's cell.
-    ExpectEvent(Poll(), 4, 0, 17, 2);
+    ExpectEvent(Poll(), EventMove, 0, 17, 2);
     ExpectNoEvent(Poll());
 }
 
@@ -201,10 +206,10 @@ TEST_F(MouseTest, QueuedDoubleClickIsJudgedWhenPolled) {
         ApplyMouseReport(LeftButton, 7, 7);
         ApplyMouseReport(0, 7, 7);
     }
-    ExpectEvent(Poll(), 1, 1, 7, 7, 0);
-    ExpectEvent(Poll(), 2, 0, 7, 7);
-    ExpectEvent(Poll(), 1, 1, 7, 7, 1);
-    ExpectEvent(Poll(), 2, 0, 7, 7);
+    ExpectEvent(Poll(), EventButtonDown, LeftButton, 7, 7, 0);
+    ExpectEvent(Poll(), EventButtonUp, 0, 7, 7);
+    ExpectEvent(Poll(), EventButtonDown, LeftButton, 7, 7, 1);
+    ExpectEvent(Poll(), EventButtonUp, 0, 7, 7);
     ExpectNoEvent(Poll());
 }
 
@@ -212,7 +217,7 @@ TEST_F(MouseTest, ButtonHeldAtStartGivesNoButtonDownAndRepeatClockRunsOn) {
     StartMouseEvents();
     GoToTick(50);
     ApplyMouseReport(LeftButton, 20, 10);
-    ExpectEvent(Poll(), 1, 1, 20, 10);
+    ExpectEvent(Poll(), EventButtonDown, LeftButton, 20, 10);
     StopMouseEvents();
 
     GoToTick(52);
@@ -222,11 +227,11 @@ TEST_F(MouseTest, ButtonHeldAtStartGivesNoButtonDownAndRepeatClockRunsOn) {
     ExpectNoEvent(Poll());
     EXPECT_EQ(NextMouseDeadlineMs(), TickStartMs(58));
     GoToTick(58);
-    ExpectEvent(Poll(), 8, 1, 20, 10);
+    ExpectEvent(Poll(), EventAutoRepeat, LeftButton, 20, 10);
     ApplyMouseReport(LeftButton, 21, 10);
-    ExpectEvent(Poll(), 4, 1, 21, 10);
+    ExpectEvent(Poll(), EventMove, LeftButton, 21, 10);
     ApplyMouseReport(0, 21, 10);
-    ExpectEvent(Poll(), 2, 0, 21, 10);
+    ExpectEvent(Poll(), EventButtonUp, 0, 21, 10);
 }
 
 TEST_F(MouseTest, ButtonPressedWhileStoppedRepeatsAtOnceOnceCollecting) {
@@ -234,7 +239,7 @@ TEST_F(MouseTest, ButtonPressedWhileStoppedRepeatsAtOnceOnceCollecting) {
     ApplyMouseReport(LeftButton, 2, 2);
     StartMouseEvents();
     EXPECT_LE(NextMouseDeadlineMs(), ScriptedNowMs());
-    ExpectEvent(Poll(), 8, 1, 2, 2);
+    ExpectEvent(Poll(), EventAutoRepeat, LeftButton, 2, 2);
 }
 
 TEST_F(MouseTest, StoppedLayerGivesZeros) {
@@ -253,7 +258,7 @@ TEST_F(MouseTest, StartWhileCollectingKeepsTheQueue) {
     StartMouseEvents();
     ApplyMouseReport(LeftButton, 5, 5);
     StartMouseEvents();
-    ExpectEvent(Poll(), 1, 1, 5, 5);
+    ExpectEvent(Poll(), EventButtonDown, LeftButton, 5, 5);
 }
 
 TEST_F(MouseTest, ReportsAreClampedToTheScreen) {

@@ -56,9 +56,9 @@ TEST_F(PickerTest, ListsEveryNameInFileOrderUnderTheQuestion) {
         SCOPED_TRACE("row " + std::to_string(row));
         EXPECT_EQ(ScreenRowText(row), Row(rows[row - 1]));
     }
-    EXPECT_EQ(ScreenColourAt(1, 3), 4);
-    EXPECT_EQ(ScreenColourAt(1, 4), 7);
-    EXPECT_EQ(ScreenColourAt(1, 8), 0);  // the parked cell, row last + 2
+    EXPECT_EQ(ScreenColourAt(1, 3), ColourRed);
+    EXPECT_EQ(ScreenColourAt(1, 4), ColourLightGrey);
+    EXPECT_EQ(ScreenColourAt(1, 8), ColourBlack);  // the parked cell, row last + 2
     EXPECT_EQ(Console.cursorRow, 8);
     EXPECT_EQ(TextView(MenuLine(RunMenuLines, 1)), DeckerQuestion);
     EXPECT_EQ(MenuLine(RunMenuLines, 2).length, 0);
@@ -120,7 +120,7 @@ TEST_F(PickerTest, MoreThanEighteenRecordsGoToTheLongList) {
     ASSERT_TRUE(Pick({Up, Up, Enter}));
     EXPECT_EQ(Picked().computerSkill, 38);
     EXPECT_EQ(ScreenRowText(19), Row("Decker 39"));
-    EXPECT_EQ(ScreenColourAt(1, 19), 4);
+    EXPECT_EQ(ScreenColourAt(1, 19), ColourRed);
     EXPECT_EQ(ScreenRowText(21), Row("39/40"));
     // MenuLines holds the first 18 names and nothing beyond its 20 lines.
     EXPECT_EQ(TextView(MenuLine(RunMenuLines, 20)), "Decker 18");
@@ -157,6 +157,13 @@ TEST_F(PickerTest, MissingAndDamagedFilesStopWithTheirCodes) {
          [] {
              RecordBytes bytes = DeckerFileBytes({"A", "B"});
              bytes.resize(bytes.size() + 10);
+             WriteZvkFile("Decker.zvk", bytes);
+         },
+         100, "Runtime error 100 at 0C2E:00A6.\r\n"},
+        {"one byte short of a whole record",
+         [] {
+             RecordBytes bytes = DeckerFileBytes({"A", "B"});
+             bytes.pop_back();
              WriteZvkFile("Decker.zvk", bytes);
          },
          100, "Runtime error 100 at 0C2E:00A6.\r\n"},

@@ -142,6 +142,18 @@ TEST_F(SelectionListTest, LeftButtonHeldIntoTheNextListChoosesOnAutoRepeat) {
     EXPECT_GE(ScriptedNowMs() - pressedAt, 8 * 1000 / 18.2 - 60);
 }
 
+// Only the left button alone chooses: with the right one held too, the
+// auto-repeat in the next list reports both, and the list waits for Enter.
+TEST_F(SelectionListTest, BothButtonsHeldIntoTheNextListDoNotChoose) {
+    ScriptBytes(0, SgrMousePress(2, 10, 4));
+    ScriptBytes(150, SgrMousePress(0, 10, 4));
+    ScriptBytes(150, Enter);
+    EXPECT_EQ(ChooseFromList(3, 6, MainMenu()), 5);
+    ScriptBytes(1000, Enter);
+    EXPECT_EQ(ChooseFromList(3, 6, MainMenu()), 5);
+    EXPECT_EQ(ScriptStepsLeft(), 0) << "chosen by the held buttons before Enter came";
+}
+
 TEST_F(SelectionListTest, PassesPauseAndPresentOnlyWhileWaiting) {
     ScriptBytes(0, Enter);
     int64_t start = ScriptedNowMs();

@@ -75,7 +75,7 @@ void ExpectRows(const std::vector<std::string>& rows) {
 void ExpectParkedAt(int row) {
     EXPECT_EQ(Console.cursorRow, row);
     EXPECT_EQ(Console.cursorColumn, 1);
-    EXPECT_EQ(ScreenColourAt(1, row), 0);
+    EXPECT_EQ(ScreenColourAt(1, row), ColourBlack);
 }
 
 std::vector<Threshold> Numbered(int count, int value) {
@@ -106,7 +106,7 @@ TEST(HostSheetTest, RatingsEndInColumn15AndOnlyUsedThresholdsShow) {
         "",
     });
     ExpectParkedAt(14);
-    EXPECT_EQ(ScreenColourAt(1, 1), 7);
+    EXPECT_EQ(ScreenColourAt(1, 1), ColourLightGrey);
 }
 
 TEST(HostSheetTest, EdgeCasesOfTheHead) {
@@ -142,7 +142,7 @@ TEST(HostSheetTest, ThirtyThresholdsScrollTheHeadOffTheTop) {
     // The park row was 26, off the screen: the space went to the cursor's cell.
     EXPECT_EQ(Console.cursorRow, 25);
     EXPECT_EQ(Console.cursorColumn, 2);
-    EXPECT_EQ(ScreenColourAt(1, 25), 0);
+    EXPECT_EQ(ScreenColourAt(1, 25), ColourBlack);
 }
 
 TEST(DeckSheetTest, RatingsAndValuesEndInColumn19) {
@@ -250,6 +250,19 @@ TEST_F(ViewerVisitTest, EachViewerPicksShowsAndReturnsAfterAKey) {
         EXPECT_EQ(ScriptStepsLeft(), 0);
         EXPECT_FALSE(KeyWaiting()) << "the key that ended the sheet was taken";
     }
+}
+
+// The sheet ends on the left button alone: both buttons held from the list
+// into the sheet repeat as both, which is no click.
+TEST_F(ViewerVisitTest, BothButtonsHeldIntoTheSheetDoNotEndIt) {
+    WriteZvkFile("Decker.zvk", DeckerFileBytes({"Eins"}));
+    ScriptBytes(150, SgrMousePress(2, 10, 2));
+    ScriptBytes(150, SgrMousePress(0, 10, 2));
+    ScriptBytes(150, "\r");
+    ScriptBytes(1000, "q");
+    ShowDecker();
+    EXPECT_EQ(ScreenRowText(1), Row("Name: Eins"));
+    EXPECT_EQ(ScriptStepsLeft(), 0) << "the sheet ended before its key came";
 }
 
 TEST_F(ViewerVisitTest, EscInTheListEndsTheVisitWithoutASheet) {
