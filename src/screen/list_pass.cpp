@@ -5,7 +5,6 @@
 #include "platform/run/key_reading.h"
 #include "screen/list_moves.h"
 #include "screen/screen_helpers.h"
-#include "screen/selection_list.h"
 
 namespace {
 

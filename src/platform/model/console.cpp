@@ -4,7 +4,7 @@
 #include "platform/model/console.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 
 #include "platform/model/break_request.h"
 
@@ -86,7 +86,7 @@ void WriteChar(uint8_t ch) {
 
 void WriteNumber(int value, int width) {
     char digits[16];
-    int length = std::snprintf(digits, sizeof digits, "%d", value);
+    int length = static_cast<int>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
     CheckBreak();
     for (int i = length; i < width; ++i) PutChar(' ');
     WriteText(std::string_view(digits, static_cast<size_t>(length)));
