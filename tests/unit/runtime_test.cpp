@@ -1,4 +1,4 @@
-// The one way out (platform/runtime.cpp) on the scripted terminal: the
+// The one way out (platform/run/runtime.cpp) on the scripted terminal: the
 // run-time stop's exact message, the order of an end (exit routines
 // last-first, then the message on standard output, then the status), and a
 // second end started while the first runs.
