@@ -80,6 +80,8 @@ std::string OpenTerminal() { return {}; }
 
 void CloseTerminal() {}
 
+TerminalInputForm TerminalInput() { return {}; }
+
 void PresentScreen() { ++Script.presents; }
 
 TerminalRead ReadTerminalBytes(uint8_t* buffer, int capacity, int timeoutMs) {

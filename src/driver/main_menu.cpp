@@ -5,11 +5,10 @@
 
 #include <cstdint>
 
-#include "platform/host/terminal.h"
 #include "platform/model/console.h"
-#include "platform/model/mouse.h"
 #include "platform/run/mouse_events.h"
 #include "platform/run/runtime.h"
+#include "platform/run/terminal_session.h"
 #include "records/run_state.h"
 #include "records/viewers.h"
 #include "screen/selection_list.h"

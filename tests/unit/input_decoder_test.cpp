@@ -33,6 +33,8 @@ constexpr uint16_t Ext(uint8_t scan) { return ExtendedKey(scan); }
 
 constexpr uint16_t F(int n) { return ExtendedKey(static_cast<uint8_t>(ScanF1 + n - 1)); }
 
+constexpr uint16_t Unknown = ExtendedKey(ScanUnknownKey);
+
 class InputDecoderTest : public ::testing::Test {
    protected:
     void SetUp() override { ResetScriptedTerminal(); }
@@ -51,7 +53,7 @@ TEST_F(InputDecoderTest, EveryKeyFormGivesItsKeyCode) {
         {"ctrl-space is extended 3", std::string(1, '\0'), {Ext(3)}},
         {"umlauts and sharp s", "\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f", {0x84, 0x94, 0x81, 0xE1}},
         {"box drawing and blocks", "\xe2\x95\x90\xe2\x96\x88", {0xCD, 0xDB}},
-        {"glyphs of low bytes and 127", "\xe2\x98\xba\xe2\x8c\x82", {1, 127}},
+        {"glyphs of control codes are no keys", "\xe2\x98\xba\xe2\x99\xaa\xe2\x86\x90\xe2\x8c\x82x", {'x'}},
         {"no-break space", "\xc2\xa0", {255}},
         {"not in code page 437 dropped", "\xe2\x82\xac\xf0\x9f\x98\x80x", {'x'}},
         {"stray and invalid bytes dropped",
@@ -87,11 +89,37 @@ TEST_F(InputDecoderTest, EveryKeyFormGivesItsKeyCode) {
         {"F6-F10 tilde", "\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~", {F(6), F(7), F(8), F(9), F(10)}},
         {"linux console F1-F5", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", {F(1), F(2), F(3), F(4), F(5)}},
         {"keypad application mode", "\x1bOM\x1bOp\x1bOy\x1bOk", {13, '0', '9', '+'}},
-        {"unknown tilde swallowed", "\x1b[99~\x1b[23~\x1b[200~x", {'x'}},
-        {"reports and private sequences swallowed", "\x1b[12;40R\x1b[?1;2c\x1b[>0;95;0c\x1b[I\x1b[Zx", {'x'}},
-        {"unknown ss3 and linux forms swallowed", "\x1bOZ\x1b[[Zx", {'x'}},
+        {"F11 and F12", "\x1b[23~\x1b[24~\x1b[24;2~", {Ext(ScanF11), Ext(ScanF12), Ext(ScanF12)}},
+        {"shift-tab", "\x1b[Z", {Ext(ScanShiftTab)}},
+        {"keypad 5 in its three forms", "\x1b[E\x1bOE\x1b[G", {Ext(ScanKeypad5), Ext(ScanKeypad5), Ext(ScanKeypad5)}},
+        {"ansi delete and insert", "\x1b[P\x1b[4h", {Ext(ScanDelete), Ext(ScanInsert)}},
+        {"shift and ctrl arrows of rxvt",
+         "\x1b[a\x1bOb\x1b[c\x1bOd",
+         {Ext(ScanUp), Ext(ScanDown), Ext(ScanRight), Ext(ScanLeft)}},
+        {"rxvt's ctrl tilde keys", "\x1b[5^\x1b[6@", {Ext(ScanPageUp), Ext(ScanPageDown)}},
+        {"unknown sequences are one keystroke each",
+         "\x1b[99~\x1bOZ\x1b[[Z\x1b[2J",
+         {Unknown, Unknown, Unknown, Unknown}},
+        {"paste marks stand for nothing, the text between is typed", "\x1b[200~ab\x1b[201~", {'a', 'b'}},
+        {"reports and private sequences swallowed",
+         "\x1b[12;40R\x1b[?1;2c\x1b[>0;95;0c\x1b[I\x1b[O\x1b[?2026;2$yx",
+         {'x'}},
         {"intermediate byte swallowed", "\x1b[1 qx", {'x'}},
-        {"alt-x gives esc then x", "\x1bx", {27, 'x'}},
+        {"alt with letters gives their scan codes",
+         "\x1bq\x1bp\x1b"
+         "a\x1bl\x1bz\x1bm\x1bH",
+         {Ext(16), Ext(25), Ext(30), Ext(38), Ext(44), Ext(50), Ext(35)}},
+        {"alt with digits, minus and equals",
+         "\x1b"
+         "1\x1b"
+         "9\x1b"
+         "0\x1b-\x1b=",
+         {Ext(120), Ext(128), Ext(129), Ext(130), Ext(131)}},
+        {"alt with other keys is one keystroke", "\x1b,\x1b~", {Unknown, Unknown}},
+        {"strings swallowed up to BEL or ST", "\x1b]0;title\x07\x1bPq#0;1\x1b\\\x1b_app\x1b\\\x1b^pm\x07x", {'x'}},
+        {"a string broken off by another sequence", "\x1b]0;t\x1b[Ax", {Ext(ScanUp), 'x'}},
+        {"a long string swallowed whole", "\x1b]2;" + std::string(300, 'w') + "\x1b\\y", {'y'}},
+        {"a long string ended by BEL", "\x1bP" + std::string(100, 'd') + "\x07y", {'y'}},
         {"esc esc then a key", "\x1b\x1b[A", {27, Ext(ScanUp)}},
         {"sequence broken off by esc", "\x1b[1;\x1b[B", {Ext(ScanDown)}},
         {"sequence broken off by enter", "\x1b[12\r", {13}},
@@ -172,7 +200,14 @@ TEST_F(InputDecoderTest, MouseReportsKeepTheHeldSetAndCell) {
         {"chord then left release", {"\x1b[<0;5;3M", "\x1b[<2;5;3M", "\x1b[<0;6;3m"}, RightButton, 5, 2},
         {"drag with left", {"\x1b[<0;5;3M", "\x1b[<32;10;4M"}, LeftButton, 9, 3},
         {"lost release healed by a no-button move", {"\x1b[<0;5;3M", "\x1b[<35;11;5M"}, 0, 10, 4},
-        {"lost press mended by a move with the button", {"\x1b[<32;7;7M"}, LeftButton, 6, 6},
+        {"a move's button field is not the held set", {"\x1b[<32;7;7M"}, 0, 6, 6},
+        {"a move after a click names the last button used", {"\x1b[<0;5;3M", "\x1b[<0;5;3m", "\x1b[<32;9;9M"}, 0, 8, 8},
+        {"a move after a right click likewise", {"\x1b[<2;5;3M", "\x1b[<2;5;3m", "\x1b[<34;9;9M"}, 0, 8, 8},
+        {"a lost right release ended by a no-button move",
+         {"\x1b[<2;5;3M", "\x1b[<35;9;9M", "\x1b[<0;9;9M"},
+         LeftButton,
+         8,
+         8},
         {"modifier bits ignored", {"\x1b[<16;5;3M", "\x1b[<4;6;3M"}, LeftButton, 5, 2},
         {"wheel is not a button", {"\x1b[<0;5;3M", "\x1b[<64;8;3M", "\x1b[<65;9;3M"}, LeftButton, 8, 2},
         {"extra buttons are not buttons", {"\x1b[<128;5;3M"}, 0, 4, 2},
@@ -241,10 +276,11 @@ void PrintTo(const Outcome& o, std::ostream* os) {
 
 const std::string MixedStream = std::string("a") + "\x1b[A" + "\x1b[<0;5;3M" + "\xc3\xa9" + "\x1bOP" +
                                 "\x1b[<35;10;4M" + "\x1b[5;5~" + X10Report(2, 21, 11) + "\x1b[99~" + "\xe2\x96\x88" +
-                                "\x1b[<64;30;5M" + "\x1b[[A" + X10Report(3, 34, 13) + "\x03" + "\x1bx" + "\r" + "z";
+                                "\x1b[<64;30;5M" + "\x1b[[A" + X10Report(3, 34, 13) + "\x03" + "\x1bx" +
+                                "\x1b]0;t\x07" + "\r" + "z";
 
 const Outcome MixedOutcome = {
-    {'a', Ext(ScanUp), 0x82, F(1), Ext(ScanPageUp), 0xDB, F(1), 27, 'x', 13, 'z'},
+    {'a', Ext(ScanUp), 0x82, F(1), Ext(ScanPageUp), Unknown, 0xDB, F(1), Ext(45), 13, 'z'},
     {"1@4,2", "0@9,3", "2@20,10", "0@33,12"},
     "0@33,12",
     -1,

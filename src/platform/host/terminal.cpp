@@ -30,6 +30,7 @@
 #include <ctime>
 #include <string>
 
+#include "platform/host/terminal_keys.h"
 #include "platform/host/terminal_screen.h"
 #include "platform/model/break_request.h"
 
@@ -45,8 +46,12 @@ struct RealTerminal {
     int descriptor = -1;  // /dev/tty, read and written
     FILE* stream = nullptr;
     SCREEN* screen = nullptr;
-    bool shown = false;    // our modes and screen are on the terminal
-    termios shellModes{};  // as found, for the emergency restore
+    bool shown = false;      // our modes and screen are on the terminal
+    bool localeUtf8 = true;  // the user's locale, before any stand-in
+    termios shellModes{};    // as found, for the emergency restore
+    // The entry's keypad-transmit strings, sent while our screen is shown.
+    std::string keypadOn;
+    std::string keypadOff;
     // Bytes that put the terminal back without ncurses, from a crash handler.
     char emergencyRestore[160] = {};
     size_t emergencyLength = 0;
@@ -171,7 +176,8 @@ void DrainWakePipe() {
 // them as garbage, so C.UTF-8 stands in for a locale that is not UTF-8.
 void ChooseCharacterType() {
     const char* chosen = std::setlocale(LC_CTYPE, "");
-    if (chosen == nullptr || std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+    Terminal.localeUtf8 = chosen != nullptr && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    if (!Terminal.localeUtf8) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
 std::string OpenControllingTerminal() {
@@ -200,7 +206,7 @@ void AppendCapability(std::string& bytes, const char* name) {
 
 // What endwin would send, prepared now for a crash handler that cannot call it.
 void PrepareEmergencyRestore() {
-    std::string bytes = MouseReportingOff;
+    std::string bytes = MouseReportingOff + Terminal.keypadOff;
     AppendCapability(bytes, "sgr0");
     AppendCapability(bytes, "cnorm");
     AppendCapability(bytes, "rmcup");
@@ -209,12 +215,14 @@ void PrepareEmergencyRestore() {
 }
 
 // Ctrl-S would otherwise freeze the screen until Ctrl-Q, which nothing on the
-// screen explains. ncurses keeps the modes as the program's own, so a resume
-// after Ctrl-Z restores them too.
-void TurnOffFlowControl() {
+// screen explains, and Ctrl-\ would end the program as SIGQUIT; on the
+// console both are keys (19 and 28). ncurses keeps the modes as the
+// program's own, so a resume after Ctrl-Z restores them too.
+void TurnOffFlowControlAndQuit() {
     termios modes{};
     if (tcgetattr(Terminal.descriptor, &modes) != 0) return;
     modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    modes.c_cc[VQUIT] = _POSIX_VDISABLE;
     tcsetattr(Terminal.descriptor, TCSADRAIN, &modes);
     def_prog_mode();
 }
@@ -240,9 +248,11 @@ std::string StartCurses() {
     nonl();         // CR stays CR; the decoder maps CR and LF to Enter
     typeahead(-1);  // ncurses must not look at our input while it draws
     intrflush(stdscr, FALSE);
-    TurnOffFlowControl();
+    TurnOffFlowControlAndQuit();
     if (has_colors()) start_color();
     curs_set(0);
+    if (const char* on = Capability("smkx")) Terminal.keypadOn = on;
+    if (const char* off = Capability("rmkx")) Terminal.keypadOff = off;
     return {};
 }
 
@@ -250,7 +260,7 @@ std::string StartCurses() {
 // start and on every resume.
 void ShowTerminal(bool repaintAll) {
     DrawScreen(repaintAll);  // the first update after newterm or endwin enters the screen
-    WriteAll(Terminal.descriptor, MouseReportingOn);
+    WriteAll(Terminal.descriptor, MouseReportingOn + Terminal.keypadOn);
     Terminal.shown = true;
     TerminalShown = 1;
 }
@@ -261,7 +271,7 @@ void HideTerminal() {
     if (!Terminal.shown) return;
     Terminal.shown = false;
     TerminalShown = 0;
-    WriteAll(Terminal.descriptor, MouseReportingOff);
+    WriteAll(Terminal.descriptor, MouseReportingOff + Terminal.keypadOff);
     endwin();
     std::fflush(Terminal.stream);
 }
@@ -343,6 +353,14 @@ std::string OpenTerminal() {
 }
 
 void CloseTerminal() { HideTerminal(); }
+
+TerminalInputForm TerminalInput() {
+    TerminalInputForm form;
+    form.keys = ReadTerminalKeyStrings();
+    form.escapeDelayMs = EscapeDelayFromEnvironment();
+    form.utf8 = Terminal.localeUtf8;
+    return form;
+}
 
 void PresentScreen() {
     if (Terminal.shown) DrawScreen(false);

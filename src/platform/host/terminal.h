@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/model/input_decoder.h"
 
 // Takes over the controlling terminal: alternate screen, hidden cursor,
 // mouse reporting, signal handlers. Afterwards the console model can be
@@ -16,6 +19,16 @@
 // terminal to draw on, one line that says why and what to do (the terminal
 // is then as it was found).
 std::string OpenTerminal();
+
+// How the terminal sends its input, known once OpenTerminal succeeded: the
+// strings of its keys from its description, how long a lone Esc waits
+// (ESCDELAY), and whether it sends UTF-8 (the locale's character set).
+struct TerminalInputForm {
+    std::vector<KeyString> keys;
+    int escapeDelayMs = EscapeDelayMs;
+    bool utf8 = true;
+};
+TerminalInputForm TerminalInput();
 
 // Gives the terminal back as it was found. Idempotent: a second call does
 // nothing. Safe to call when OpenTerminal never ran or failed.

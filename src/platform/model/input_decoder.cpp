@@ -3,6 +3,12 @@
 // taken one at a time into a short tail that is decoded from its front, so
 // where a read happens to cut a sequence never matters; only an incomplete
 // tail left waiting past its deadline is settled differently.
+//
+// What a PC keyboard gives every key, the decoder gives every complete
+// sequence: a known key its code, Alt with a letter or digit its extended
+// code, anything else one keystroke of its own (ScanUnknownKey). Only what
+// the terminal says about itself (position and mode reports, strings) and
+// what cannot be typed (glyphs of control codes) stands for nothing.
 #include "platform/model/input_decoder.h"
 
 #include <algorithm>
@@ -15,6 +21,11 @@ namespace {
 
 constexpr uint8_t Esc = 0x1B;
 constexpr uint8_t CtrlC = 0x03;
+constexpr uint8_t Bell = 0x07;
+constexpr uint8_t Delete = 0x7F;
+constexpr uint8_t EightBitCsi = 0x9B;
+constexpr uint8_t EightBitSs3 = 0x8F;
+constexpr uint8_t EightBitSt = 0x9C;
 constexpr int MaxParameters = 4;
 constexpr int MaxParameterValue = 65535;
 
@@ -30,6 +41,8 @@ DecodedInput Nothing() {
     input.kind = DecodedNothing;
     return input;
 }
+
+DecodedInput UnknownKey() { return Key(ExtendedKey(ScanUnknownKey)); }
 
 // What the decoding of the tail's front found, and how many bytes it used
 // (0: incomplete).
@@ -55,15 +68,26 @@ const ByteKey ControlKeys[] = {
     {0x7F, CharacterKey(8)},   // Backspace
     {0x08, CharacterKey(8)},   // Backspace
     {0x09, CharacterKey(9)},   // Tab
-    {0x00, ExtendedKey(3)},    // Ctrl-@ (Ctrl-Space), an extended key on the console
+    {0x00, ExtendedKey(ScanCtrlSpace)},
 };
 
-// Final letters of ESC [ A (optionally ESC [ 1 ; m A) and ESC O A forms.
+// Final letters of ESC [ A (optionally ESC [ 1 ; m A) and ESC O A forms;
+// lower-case a-d are one terminal family's Shift and Ctrl arrows.
 const ByteKey LetterKeys[] = {
-    {'A', ExtendedKey(ScanUp)},     {'B', ExtendedKey(ScanDown)},   {'C', ExtendedKey(ScanRight)},
-    {'D', ExtendedKey(ScanLeft)},   {'H', ExtendedKey(ScanHome)},   {'F', ExtendedKey(ScanEnd)},
-    {'P', ExtendedKey(ScanF1)},     {'Q', ExtendedKey(ScanF1 + 1)}, {'R', ExtendedKey(ScanF1 + 2)},
-    {'S', ExtendedKey(ScanF1 + 3)},
+    {'A', ExtendedKey(ScanUp)},     {'B', ExtendedKey(ScanDown)},    {'C', ExtendedKey(ScanRight)},
+    {'D', ExtendedKey(ScanLeft)},   {'H', ExtendedKey(ScanHome)},    {'F', ExtendedKey(ScanEnd)},
+    {'P', ExtendedKey(ScanF1)},     {'Q', ExtendedKey(ScanF1 + 1)},  {'R', ExtendedKey(ScanF1 + 2)},
+    {'S', ExtendedKey(ScanF1 + 3)}, {'E', ExtendedKey(ScanKeypad5)}, {'a', ExtendedKey(ScanUp)},
+    {'b', ExtendedKey(ScanDown)},   {'c', ExtendedKey(ScanRight)},   {'d', ExtendedKey(ScanLeft)},
+};
+
+// Finals of ESC [ without parameters that mean another key than in
+// LetterKeys, or a key only there: Delete (ESC [ P on ANSI terminals),
+// Shift-Tab, the keypad's 5 in the form of the Linux console.
+const ByteKey CsiOnlyKeys[] = {
+    {'P', ExtendedKey(ScanDelete)},
+    {'Z', ExtendedKey(ScanShiftTab)},
+    {'G', ExtendedKey(ScanKeypad5)},
 };
 
 // The keypad in application mode: ESC O and one of these finals.
@@ -81,6 +105,12 @@ const ByteKey LinuxFunctionKeys[] = {
     {'D', ExtendedKey(ScanF1 + 3)}, {'E', ExtendedKey(ScanF1 + 4)},
 };
 
+// The scan codes of the letter keys, a to z, for Alt with a letter.
+const uint8_t LetterScanCodes[26] = {
+    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,  // a..m
+    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,  // n..z
+};
+
 // ESC [ n ~ (optionally ESC [ n ; m ~): the number and its key. 1/4 and 7/8
 // are Home/End in the Linux console's and in rxvt's forms.
 struct NumberKey {
@@ -95,7 +125,12 @@ const NumberKey TildeKeys[] = {
     {12, ExtendedKey(ScanF1 + 1)}, {13, ExtendedKey(ScanF1 + 2)}, {14, ExtendedKey(ScanF1 + 3)},
     {15, ExtendedKey(ScanF1 + 4)}, {17, ExtendedKey(ScanF1 + 5)}, {18, ExtendedKey(ScanF1 + 6)},
     {19, ExtendedKey(ScanF1 + 7)}, {20, ExtendedKey(ScanF1 + 8)}, {21, ExtendedKey(ScanF1 + 9)},
+    {23, ExtendedKey(ScanF11)},    {24, ExtendedKey(ScanF12)},
 };
+
+// The marks around pasted text, which is typed in between as it comes.
+constexpr int PasteStart = 200;
+constexpr int PasteEnd = 201;
 
 // The key of `byte` in `table`, or nothing.
 template <typename Table>
@@ -107,10 +142,11 @@ DecodedInput KeyFromTable(const Table& table, uint8_t byte) {
 }
 
 DecodedInput KeyFromNumberTable(int number) {
+    if (number == PasteStart || number == PasteEnd) return Nothing();
     for (const NumberKey& entry : TildeKeys) {
         if (entry.number == number) return Key(entry.key);
     }
-    return Nothing();
+    return UnknownKey();
 }
 
 // A control sequence after ESC [ or ESC O: parameter bytes 0x30-0x3F (a
@@ -197,6 +233,32 @@ DecodedInput SgrMouseReport(const ControlSequence& sequence) {
     return TerminalMouseReport(p[0], sequence.final == 'm', p[1], p[2]);
 }
 
+// A sequence without parameters, or with 1 and a modifier (ESC [ 1 ; 5 A):
+// a key named by its final alone. ESC [ 12 ; 40 R is a position report.
+bool NamedByFinal(const ControlSequence& sequence) {
+    return sequence.parameterCount == 0 || sequence.parameters[0] <= 1;
+}
+
+DecodedInput KeyOfCsiFinal(const ControlSequence& sequence) {
+    uint8_t final = sequence.final;
+    if (final == '~' || final == '^' || final == '@') return KeyFromNumberTable(sequence.parameters[0]);
+    // Focus reports and ESC [ n R position reports are the terminal speaking.
+    if (final == 'I' || final == 'O') return Nothing();
+    if (final == 'R' && !NamedByFinal(sequence)) return Nothing();
+    // One terminal's Insert is ESC [ 4 h.
+    if (final == 'h' && sequence.parameterCount == 1 && sequence.parameters[0] == 4)
+        return Key(ExtendedKey(ScanInsert));
+    if (sequence.parameterCount == 0) {
+        DecodedInput input = KeyFromTable(CsiOnlyKeys, final);
+        if (input.kind == DecodedKey) return input;
+    }
+    if (NamedByFinal(sequence)) {
+        DecodedInput input = KeyFromTable(LetterKeys, final);
+        if (input.kind == DecodedKey) return input;
+    }
+    return UnknownKey();
+}
+
 DecodedInput DecodeControlSequence(const ControlSequence& sequence) {
     bool sgrMouse = sequence.privateMarker == '<' && (sequence.final == 'M' || sequence.final == 'm');
     if (sgrMouse) {
@@ -205,56 +267,93 @@ DecodedInput DecodeControlSequence(const ControlSequence& sequence) {
         }
         return Nothing();
     }
-    // Anything else that is not a plain key is swallowed whole.
+    // Private markers and intermediates are reports and answers of the
+    // terminal (device attributes, modes), never keys.
     if (sequence.privateMarker != 0 || sequence.hasIntermediate || sequence.malformed) return Nothing();
-    if (sequence.final == '~') return KeyFromNumberTable(sequence.parameters[0]);
-    // ESC [ A and ESC [ 1 ; 5 A are keys; ESC [ 12 ; 40 R is a position report.
-    if (sequence.parameterCount == 0 || sequence.parameters[0] <= 1) return KeyFromTable(LetterKeys, sequence.final);
-    return Nothing();
+    return KeyOfCsiFinal(sequence);
 }
 
 // ESC [ M and three bytes, each 32 more than its value: code, column, row.
-FrontDecoding DecodeX10MouseReport(const uint8_t* bytes, int count) {
-    if (count < 6) return {};
-    int code = (bytes[3] - 32) & 0xFF;
+// `start` is the index of the M.
+FrontDecoding DecodeX10MouseReport(const uint8_t* bytes, int count, int start) {
+    if (count < start + 4) return {};
+    int code = (bytes[start + 1] - 32) & 0xFF;
     // Its release names no button, only "none", which ends all that is held.
-    return Used(6, TerminalMouseReport(code, false, bytes[4] - 32, bytes[5] - 32));
+    return Used(start + 4, TerminalMouseReport(code, false, bytes[start + 2] - 32, bytes[start + 3] - 32));
 }
 
-FrontDecoding DecodeLinuxFunctionKey(const uint8_t* bytes, int count) {
-    if (count < 4) return {};
-    uint8_t final = bytes[3];
-    if (final < 0x20 || final > 0x7E) return UsedForNothing(3);
-    return Used(4, KeyFromTable(LinuxFunctionKeys, final));
+FrontDecoding DecodeLinuxFunctionKey(const uint8_t* bytes, int count, int start) {
+    if (count < start + 2) return {};
+    uint8_t final = bytes[start + 1];
+    if (final < 0x20 || final > 0x7E) return UsedForNothing(start + 1);
+    DecodedInput input = KeyFromTable(LinuxFunctionKeys, final);
+    return Used(start + 2, input.kind == DecodedKey ? input : UnknownKey());
 }
 
-FrontDecoding DecodeCsi(const uint8_t* bytes, int count) {
-    if (count < 3) return {};
-    if (bytes[2] == 'M') return DecodeX10MouseReport(bytes, count);
-    if (bytes[2] == '[') return DecodeLinuxFunctionKey(bytes, count);
+// A control sequence whose parameters begin at bytes[start]: after ESC [,
+// or after the 8-bit CSI.
+FrontDecoding DecodeCsi(const uint8_t* bytes, int count, int start) {
+    if (count <= start) return {};
+    if (bytes[start] == 'M') return DecodeX10MouseReport(bytes, count, start);
+    if (bytes[start] == '[') return DecodeLinuxFunctionKey(bytes, count, start);
     ControlSequence sequence;
-    int used = ScanControlSequence(bytes, count, 2, sequence);
+    int used = ScanControlSequence(bytes, count, start, sequence);
     if (sequence.final == 0) return UsedForNothing(used);
     return Used(used, DecodeControlSequence(sequence));
 }
 
-// ESC O, an optional modifier, and a final: cursor keys, F1-F4, keypad.
-FrontDecoding DecodeSs3(const uint8_t* bytes, int count) {
+// ESC O (or the 8-bit SS3), an optional modifier, and a final: cursor keys,
+// F1-F4, the keypad.
+FrontDecoding DecodeSs3(const uint8_t* bytes, int count, int start) {
     ControlSequence sequence;
-    int used = ScanControlSequence(bytes, count, 2, sequence);
-    if (sequence.final == 0 || sequence.privateMarker != 0 || sequence.hasIntermediate || sequence.malformed)
-        return UsedForNothing(used);
+    int used = ScanControlSequence(bytes, count, start, sequence);
+    if (sequence.final == 0) return UsedForNothing(used);
+    if (sequence.privateMarker != 0 || sequence.hasIntermediate || sequence.malformed) return UsedForNothing(used);
     DecodedInput input = KeyFromTable(LetterKeys, sequence.final);
     if (input.kind == DecodedNothing) input = KeyFromTable(KeypadKeys, sequence.final);
-    return Used(used, input);
+    return Used(used, input.kind == DecodedKey ? input : UnknownKey());
 }
 
-// ESC and any other byte is Alt with that key: it gives Esc, and the byte
-// is decoded on its own.
-FrontDecoding DecodeEscape(const uint8_t* bytes, int count) {
+// A string the terminal sends as one unit (OSC, DCS, APC, PM, SOS) whose
+// text begins at bytes[start], swallowed whole up to its terminator: BEL,
+// ESC \, or in 8-bit mode the 8-bit ST. An ESC that starts anything else
+// ends the string there.
+FrontDecoding DecodeTerminalString(const uint8_t* bytes, int count, int start, bool eightBit) {
+    for (int i = start; i < count; ++i) {
+        if (bytes[i] == Bell || (eightBit && bytes[i] == EightBitSt)) return UsedForNothing(i + 1);
+        if (bytes[i] != Esc) continue;
+        if (i + 1 == count) return {};
+        return UsedForNothing(bytes[i + 1] == '\\' ? i + 2 : i);
+    }
+    return {};
+}
+
+bool StartsTerminalString(uint8_t byte) {
+    return byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X';
+}
+
+// Alt with a key arrives as ESC and the key. Letters and digits give the
+// console's extended codes; Alt with any other printable key is a key of its
+// own too, one keystroke and not an Esc.
+DecodedInput AltKey(uint8_t byte) {
+    if (byte >= 'a' && byte <= 'z') return Key(ExtendedKey(LetterScanCodes[byte - 'a']));
+    if (byte >= 'A' && byte <= 'Z') return Key(ExtendedKey(LetterScanCodes[byte - 'A']));
+    if (byte >= '1' && byte <= '9') return Key(ExtendedKey(static_cast<uint8_t>(ScanAlt1 + byte - '1')));
+    if (byte == '0') return Key(ExtendedKey(ScanAlt1 + 9));
+    if (byte == '-') return Key(ExtendedKey(ScanAlt1 + 10));
+    if (byte == '=') return Key(ExtendedKey(ScanAlt1 + 11));
+    return UnknownKey();
+}
+
+FrontDecoding DecodeEscape(const uint8_t* bytes, int count, bool eightBit) {
     if (count < 2) return {};
-    if (bytes[1] == '[') return DecodeCsi(bytes, count);
-    if (bytes[1] == 'O') return DecodeSs3(bytes, count);
+    uint8_t next = bytes[1];
+    if (next == '[') return DecodeCsi(bytes, count, 2);
+    if (next == 'O') return DecodeSs3(bytes, count, 2);
+    if (StartsTerminalString(next)) return DecodeTerminalString(bytes, count, 2, eightBit);
+    if (next > 0x20 && next < Delete) return Used(2, AltKey(next));
+    // ESC before a control byte or another ESC is Esc alone; the byte is
+    // decoded on its own.
     return Used(1, Key(CharacterKey(Esc)));
 }
 
@@ -270,10 +369,13 @@ DecodedInput DecodeSingleByte(uint8_t byte) {
     return Key(CharacterKey(byte));
 }
 
-// A typed character that code page 437 has becomes its byte; others are
-// dropped. Byte 0 shows as a blank and is never typed.
+// A typed character that code page 437 has among the characters a PC
+// keyboard can type (32-255, without the glyph of 127) becomes its byte;
+// others are dropped. The glyphs of control codes are no keys: a pasted
+// note sign must not act as Enter.
 DecodedInput TypedUnicodeCharacter(char32_t character) {
-    for (int byte = 1; byte < 256; ++byte) {
+    for (int byte = ' '; byte < 256; ++byte) {
+        if (byte == Delete) continue;
         if (Cp437ToUnicode[byte] == character) return Key(CharacterKey(static_cast<uint8_t>(byte)));
     }
     return Nothing();
@@ -307,13 +409,48 @@ FrontDecoding DecodeUtf8(const uint8_t* bytes, int count) {
     return UsedForNothing(length);
 }
 
+// A terminal that is not in UTF-8 mode sends 8-bit controls (CSI, SS3 and
+// the string introducers) and Latin-1 characters.
+FrontDecoding DecodeEightBit(const uint8_t* bytes, int count) {
+    uint8_t byte = bytes[0];
+    if (byte == EightBitCsi) return DecodeCsi(bytes, count, 1);
+    if (byte == EightBitSs3) return DecodeSs3(bytes, count, 1);
+    if (byte == 0x90 || byte == 0x98 || byte == 0x9D || byte == 0x9E || byte == 0x9F)
+        return DecodeTerminalString(bytes, count, 1, true);
+    if (byte < 0xA0) return UsedForNothing(1);
+    return Used(1, TypedUnicodeCharacter(byte));
+}
+
+// The longest of the terminal's own key strings at the front of `bytes`;
+// 0 bytes when the front is the start of one of them and may grow into it,
+// -1 when none fits.
+FrontDecoding MatchTerminalKey(const InputDecoder& decoder, const uint8_t* bytes, int count) {
+    FrontDecoding best{-1, {}};
+    bool mayGrow = false;
+    for (const KeyString& entry : decoder.terminalKeys) {
+        int length = static_cast<int>(entry.bytes.size());
+        int compared = std::min(length, count);
+        if (std::memcmp(entry.bytes.data(), bytes, static_cast<size_t>(compared)) != 0) continue;
+        if (length > count) {
+            mayGrow = true;
+        } else if (length > best.used) {
+            best = Used(length, Key(entry.key));
+        }
+    }
+    if (best.used < 0 && mayGrow) return {};
+    return best;
+}
+
 // Decodes one key, report or control byte at the front of `bytes`: the
 // bytes it used and what they stand for, or 0 bytes when they are the start
 // of something incomplete.
-FrontDecoding DecodeFront(const uint8_t* bytes, int count) {
+FrontDecoding DecodeFront(const InputDecoder& decoder, const uint8_t* bytes, int count) {
+    FrontDecoding terminalKey = MatchTerminalKey(decoder, bytes, count);
+    if (terminalKey.used >= 0) return terminalKey;
     uint8_t byte = bytes[0];
-    if (byte == Esc) return DecodeEscape(bytes, count);
+    if (byte == Esc) return DecodeEscape(bytes, count, !decoder.utf8);
     if (byte < 0x80) return Used(1, DecodeSingleByte(byte));
+    if (!decoder.utf8) return DecodeEightBit(bytes, count);
     return DecodeUtf8(bytes, count);
 }
 
@@ -321,8 +458,29 @@ FrontDecoding DecodeFront(const uint8_t* bytes, int count) {
 // false once the byte is no longer part of it and must be decoded.
 bool SkipSequenceByte(InputDecoder& decoder, uint8_t byte) {
     if (byte >= 0x20 && byte <= 0x3F) return true;
-    decoder.skippingSequence = false;
+    decoder.skipping = SkippingNothing;
     return byte >= 0x40 && byte <= 0x7E;
+}
+
+void AppendToTail(InputDecoder& decoder, uint8_t byte) { decoder.tail[decoder.tailLength++] = byte; }
+
+// Swallows the rest of an over-long string up to and with its terminator;
+// false once the byte must be decoded (after an ESC that starts something
+// else, which is put back first).
+bool SkipStringByte(InputDecoder& decoder, uint8_t byte) {
+    if (decoder.stringSawEscape) {
+        decoder.stringSawEscape = false;
+        decoder.skipping = SkippingNothing;
+        if (byte == '\\') return true;
+        AppendToTail(decoder, Esc);
+        return false;
+    }
+    if (byte == Esc) {
+        decoder.stringSawEscape = true;
+        return true;
+    }
+    if (byte == Bell || (!decoder.utf8 && byte == EightBitSt)) decoder.skipping = SkippingNothing;
+    return true;
 }
 
 void DropTailFront(InputDecoder& decoder, int count) {
@@ -330,39 +488,49 @@ void DropTailFront(InputDecoder& decoder, int count) {
     std::memmove(decoder.tail, decoder.tail + count, static_cast<size_t>(decoder.tailLength));
 }
 
-bool InputPending(const InputDecoder& decoder) { return decoder.tailLength > 0 || decoder.skippingSequence; }
+bool TailStartsString(const InputDecoder& decoder) {
+    if (decoder.tailLength >= 2 && decoder.tail[0] == Esc) return StartsTerminalString(decoder.tail[1]);
+    uint8_t lead = decoder.tail[0];
+    return !decoder.utf8 && (lead == 0x90 || lead == 0x98 || lead == 0x9D || lead == 0x9E || lead == 0x9F);
+}
+
+bool InputPending(const InputDecoder& decoder) { return decoder.tailLength > 0 || decoder.skipping != SkippingNothing; }
 
 }  // namespace
 
 void TakeInputByte(InputDecoder& decoder, uint8_t byte) {
-    if (decoder.skippingSequence && SkipSequenceByte(decoder, byte)) return;
-    decoder.tail[decoder.tailLength++] = byte;
+    if (decoder.skipping == SkippingSequence && SkipSequenceByte(decoder, byte)) return;
+    if (decoder.skipping == SkippingString && SkipStringByte(decoder, byte)) return;
+    AppendToTail(decoder, byte);
 }
 
 DecodedInput NextDecodedInput(InputDecoder& decoder) {
     if (decoder.tailLength == 0) return DecodedInput{};
-    FrontDecoding front = DecodeFront(decoder.tail, decoder.tailLength);
+    FrontDecoding front = DecodeFront(decoder, decoder.tail, decoder.tailLength);
     if (front.used > 0) {
         DropTailFront(decoder, front.used);
         return front.input;
     }
-    // Only ESC [ or ESC O with endless parameters can fill the tail.
+    // Only a sequence with endless parameters or a long string can fill the
+    // tail; its rest is swallowed as it comes.
     if (decoder.tailLength == InputTailCapacity) {
+        decoder.skipping = TailStartsString(decoder) ? SkippingString : SkippingSequence;
+        decoder.stringSawEscape = decoder.tail[InputTailCapacity - 1] == Esc && decoder.skipping == SkippingString;
         decoder.tailLength = 0;
-        decoder.skippingSequence = true;
     }
     return DecodedInput{};
 }
 
 void NoteInputArrival(InputDecoder& decoder, int64_t nowMs) {
-    decoder.deadlineMs = InputPending(decoder) ? nowMs + EscapeDelayMs : -1;
+    decoder.deadlineMs = InputPending(decoder) ? nowMs + decoder.escapeDelayMs : -1;
 }
 
 DecodedInput ExpireInput(InputDecoder& decoder, int64_t nowMs) {
     if (!InputPending(decoder) || nowMs < decoder.deadlineMs) return DecodedInput{};
     bool loneEscape = decoder.tailLength == 1 && decoder.tail[0] == Esc;
     decoder.tailLength = 0;
-    decoder.skippingSequence = false;
+    decoder.skipping = SkippingNothing;
+    decoder.stringSawEscape = false;
     decoder.deadlineMs = -1;
     return loneEscape ? Key(CharacterKey(Esc)) : Nothing();
 }

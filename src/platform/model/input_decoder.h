@@ -8,8 +8,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
-// How long a lone Esc (or any incomplete sequence) waits for the rest.
+// How long a lone Esc (or any incomplete sequence) waits for the rest, unless
+// the terminal layer was told otherwise (ESCDELAY).
 constexpr int EscapeDelayMs = 25;
 
 enum MouseReportAction : uint8_t {
@@ -46,14 +49,34 @@ struct DecodedInput {
     MouseReport mouse;
 };
 
+// A key as the running terminal's own description says it sends it. These
+// are checked before the decoder's own tables, so that where the two
+// disagree the terminal wins.
+struct KeyString {
+    std::string bytes;
+    uint16_t key;
+};
+
 // The bytes that have arrived and are not yet decoded.
 constexpr int InputTailCapacity = 64;
 
+enum InputSkipping : uint8_t {
+    SkippingNothing,
+    SkippingSequence,  // the rest of a control sequence too long for the tail
+    SkippingString,    // the rest of a terminal string (OSC, DCS, APC, PM)
+};
+
 struct InputDecoder {
+    // How the terminal talks: its own key strings, how long a lone Esc
+    // waits, and whether it sends UTF-8 (else 8-bit controls and Latin-1).
+    std::vector<KeyString> terminalKeys;
+    int escapeDelayMs = EscapeDelayMs;
+    bool utf8 = true;
+
     uint8_t tail[InputTailCapacity] = {};
     int tailLength = 0;
-    // The rest of a sequence too long for the tail is being swallowed.
-    bool skippingSequence = false;
+    InputSkipping skipping = SkippingNothing;
+    bool stringSawEscape = false;  // an ESC in a skipped string, maybe its end
     // When an incomplete tail is settled, or -1 when nothing waits.
     int64_t deadlineMs = -1;
 };
@@ -68,7 +91,7 @@ void TakeInputByte(InputDecoder& decoder, uint8_t byte);
 DecodedInput NextDecodedInput(InputDecoder& decoder);
 
 // After a batch of bytes that arrived at `nowMs`: an incomplete tail now
-// waits EscapeDelayMs for the rest.
+// waits escapeDelayMs for the rest.
 void NoteInputArrival(InputDecoder& decoder, int64_t nowMs);
 
 // Settles an incomplete tail whose deadline has passed at `nowMs`: a lone

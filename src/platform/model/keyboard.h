@@ -41,7 +41,10 @@ extern KeyboardState Keyboard;
 
 // PC scan codes of the extended keys the terminal can send.
 enum ScanCode : uint8_t {
-    ScanF1 = 59,  // F1..F10 are 59..68
+    ScanCtrlSpace = 3,
+    ScanShiftTab = 15,
+    ScanAltQ = 16,  // the letter keys' own codes: Q..P 16..25, A..L 30..38, Z..M 44..50
+    ScanF1 = 59,    // F1..F10 are 59..68
     ScanHome = 71,
     ScanUp = 72,
     ScanPageUp = 73,
@@ -51,7 +54,14 @@ enum ScanCode : uint8_t {
     ScanDown = 80,
     ScanPageDown = 81,
     ScanInsert = 82,
+    ScanKeypad5 = 76,
     ScanDelete = 83,
+    ScanAlt1 = 120,  // Alt with 1..9, 0, - and = give 120..131
+    ScanF11 = 133,
+    ScanF12 = 134,
+    // A complete sequence that stands for no key a PC keyboard has: one
+    // keystroke, which the lists ignore and which ends a sheet's wait.
+    ScanUnknownKey = 255,
 };
 
 // Puts a keystroke into the buffer; false when it was full and the key dropped.

@@ -106,11 +106,14 @@ uint8_t ButtonOfNumber(int number) {
     return RightButton;
 }
 
-// The held set after a report. "No button" ends whatever is held, so a
-// release that got lost cannot leave a button held for good; a move with a
-// button says that button is held, which mends a lost press.
+// The held set after a report. It follows presses and releases only: the
+// button field of a motion report is not the held set in every terminal
+// (some repeat the last button used). A report that says no button is
+// held, a motion or the older form's release, ends whatever is held, which
+// recovers a release the terminal lost.
 uint8_t HeldAfterReport(uint8_t held, const MouseReport& report) {
     if (report.button == MouseReportNoButton) return 0;
+    if (report.action == MouseReportMotion) return held;
     uint8_t button = ButtonOfNumber(report.button);
     if (report.action == MouseReportRelease) return static_cast<uint8_t>(held & ~button);
     return static_cast<uint8_t>(held | button);

@@ -77,6 +77,12 @@ int64_t PendingInputDeadlineMs() { return InputDeadlineMs(Decoder); }
 
 void ResetInputDecoder() { Decoder = InputDecoder{}; }
 
+void UseTerminalInputForm(const TerminalInputForm& form) {
+    Decoder.terminalKeys = form.keys;
+    Decoder.escapeDelayMs = form.escapeDelayMs;
+    Decoder.utf8 = form.utf8;
+}
+
 void PumpInput(int timeoutMs) {
     int64_t now = NowMs();
     int64_t deadline = timeoutMs < 0 ? -1 : now + timeoutMs;

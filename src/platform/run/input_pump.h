@@ -19,6 +19,11 @@ void IdleUntilInput();
 // Waits `ms` milliseconds, taking in input meanwhile.
 void PauseMs(int ms);
 
+// Takes the terminal's input form (host/terminal.h) into the decoder: its
+// key strings, its Esc wait, UTF-8 or not. Called once the terminal is open.
+struct TerminalInputForm;
+void UseTerminalInputForm(const TerminalInputForm& form);
+
 // Decodes `count` bytes that arrived at `nowMs` and applies what they stand
 // for. The pump's own step, open to the tests and the fuzz targets.
 void FeedTerminalBytes(const uint8_t* bytes, int count, int64_t nowMs);

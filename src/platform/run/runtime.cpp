@@ -6,7 +6,6 @@
 #include "platform/run/runtime.h"
 
 #include <cstdio>
-#include <string>
 
 #include "platform/host/terminal.h"
 
@@ -69,11 +68,6 @@ void RunExitRoutines() {
 
 void StartRunTime() { RunTime = RunTimeState{}; }
 
-void StartTerminal() {
-    std::string failure = OpenTerminal();
-    if (!failure.empty()) EndWith(1, {}, failure);
-}
-
 void AddExitRoutine(void (*routine)()) {
     if (RunTime.exitRoutineCount == MaxExitRoutines) {
         // A fixed list is enough for the program's few layers; more is a fault
@@ -83,7 +77,7 @@ void AddExitRoutine(void (*routine)()) {
     RunTime.exitRoutines[RunTime.exitRoutineCount++] = routine;
 }
 
-void EndProgram(int status, std::string_view message) { EndWith(status, message, {}); }
+void EndProgram(int status, std::string_view message, std::string_view detail) { EndWith(status, message, detail); }
 
 void StopOnRunError(int code, uint32_t place, std::string_view detail) {
     EndWith(code, RunErrorMessage(code, place), detail);

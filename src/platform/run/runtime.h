@@ -11,17 +11,13 @@
 // Prepares the run-time services. Call first of all.
 void StartRunTime();
 
-// Takes over the terminal (host/terminal.h OpenTerminal), or ends the
-// program with status 1 and the reason on standard error when there is no
-// terminal to draw on.
-void StartTerminal();
-
 // Adds a routine to run at every end, before the terminal is restored.
 void AddExitRoutine(void (*routine)());
 
 // Ends the program: exit routines, terminal restored, `message` to standard
-// output, exit with `status`.
-[[noreturn]] void EndProgram(int status, std::string_view message = {});
+// output, `detail` (one line, without its end) to standard error, exit with
+// `status`.
+[[noreturn]] void EndProgram(int status, std::string_view message = {}, std::string_view detail = {});
 
 // Ends the program after a failed file operation: "Runtime error NNN at
 // SSSS:OOOO." on standard output, status `code`. `place` names the failed

@@ -1,0 +1,21 @@
+// What the running terminal's description and environment say about its
+// input: the strings its keys send (from terminfo, through ncurses' terminfo
+// library) and how long a lone Esc may wait for the rest of a sequence
+// (ESCDELAY, as ncurses reads it). host/terminal.cpp hands both to the
+// input pump at start-up; the decoder (model/input_decoder.h) uses them.
+#pragma once
+
+#include <vector>
+
+#include "platform/model/input_decoder.h"
+
+// The key strings of the terminal description set up last (setupterm or
+// newterm) that the decoder should check before its own tables: those that
+// begin with ESC or an 8-bit control. A key string that is a single control
+// byte stays the key that byte is when typed (^H Backspace, ^J Enter), but
+// for ^? as Delete where the description's Backspace is another string.
+std::vector<KeyString> ReadTerminalKeyStrings();
+
+// ESCDELAY from the environment in milliseconds, or the decoder's default
+// when it is not set or not a number from 0 to 10000.
+int EscapeDelayFromEnvironment();
