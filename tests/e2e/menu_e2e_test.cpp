@@ -230,6 +230,21 @@ TEST(MainMenuE2e, ControlCEndsWithStatus255AndTheTerminalGivenBack) {
     ExpectTerminalRestored(run.session);
 }
 
+// On the console Ctrl-\ is a key like any other (code 28): the terminal's
+// quit character is off while the program runs, and comes back after it.
+TEST(MainMenuE2e, ControlBackslashIsAKeyNotAQuit) {
+    MenuRun run;
+    StartAtMainMenu(run.session, run.folder.path);
+    EXPECT_EQ(LastPrivateModeSetting(run.session.rawOutput, 1), 1) << "the keypad transmits as its entry says";
+    SendBytes(run.session, "\x1c");
+    EXPECT_FALSE(WaitForExit(run.session, 300).ended) << "Ctrl-\\ ended the program";
+    SendKey(run.session, Key::Up);
+    EXPECT_TRUE(WaitForHighlight(run.session, 6)) << DescribeScreen(run.session);
+    SendKey(run.session, Key::Enter);
+    ExpectEndedWith(run.session, 0);
+    ExpectTerminalRestored(run.session);
+}
+
 // Our pty has no job-control shell, so the kernel discards the stop itself
 // (the program's process group is orphaned) and the program goes on at once,
 // as after a resume: the terminal must have been given back and taken again.

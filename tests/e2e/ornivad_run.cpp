@@ -36,5 +36,6 @@ void ExpectTerminalRestored(const PtySession& session) {
         EXPECT_NE(LastPrivateModeSetting(session.rawOutput, mode), 1) << "mode " << mode << " left on";
     }
     EXPECT_NE(LastPrivateModeSetting(session.rawOutput, 1049), 1);
+    EXPECT_NE(LastPrivateModeSetting(session.rawOutput, 1), 1) << "keypad transmit mode left on";
     EXPECT_NE(LastPrivateModeSetting(session.rawOutput, 25), 0);
 }
