@@ -140,6 +140,7 @@ void WaitForEventOrKey(LongListState& list) {
         int wheelSteps = TakeWheelSteps();
         if (wheelSteps != 0) list.window = ScrollWindowBy(list.window, wheelSteps * WheelNamesPerStep);
         PollMouseEvent(list.lastMouse);
+        if (wheelSteps != 0 && list.lastMouse.kind == EventNone) list.lastMouse = MoveAtPointer();
         if (list.lastMouse.kind != EventNone)
             list.window.highlighted = NameIndexAtRow(list.window, list.lastMouse.row + 1);
         if (list.lastMouse.kind != EventNone || wheelSteps != 0 || KeyWaiting()) return;

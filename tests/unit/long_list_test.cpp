@@ -129,10 +129,13 @@ TEST_F(LongListTest, ScriptsChooseTheExpectedName) {
         {"left press below the window only moves", {SgrMousePress(0, 4, 21), SgrMouseRelease(0, 4, 21), Enter}, 17},
         {"move below the window highlights the last shown", {Up, SgrMouseMove(3, 4, 23), Enter}, 39},
         {"wheel down scrolls three names", {WheelDown(0, 0), Enter}, 3},
-        {"wheel down twice and up once keeps the pulled highlight",
+        {"wheel down twice and up once: the pointer above the window highlights the first shown",
          {WheelDown(0, 0), WheelDown(0, 0), WheelUp(0, 0), Enter},
-         6},
+         3},
         {"wheel under the pointer highlights the name there", {WheelDown(10, 2), Enter}, 3},
+        {"a notch where the pointer already is highlights the name there",
+         {SgrMouseMove(3, 10, 8), WheelDown(10, 8), Enter},
+         9},
         {"page down moves a window's worth", {"\x1b[6~", "\x1b[6~", Enter}, 36},
         {"page down stops at the last name", {"\x1b[6~", "\x1b[6~", "\x1b[6~", Enter}, 39},
         {"page up stops at the first name", {Down, "\x1b[5~", Enter}, 0},
@@ -169,6 +172,18 @@ TEST_F(LongListTest, ScreenShowsTheWindowAroundTheHighlight) {
     EXPECT_EQ(ScreenRowText(22), Row(""));
     EXPECT_EQ(ScreenColourAt(1, 23), ColourBlack);
     EXPECT_EQ(Console.cursorRow, 23);
+}
+
+TEST_F(LongListTest, AWheelNotchLeavesThePointerMarkWhereThePointerIs) {
+    ScriptBytes(150, SgrMouseMove(3, 30, 10));
+    ScriptBytes(150, WheelDown(30, 10));
+    try {
+        ChooseFromLongList(MakeText("Frage"), Names(40));
+    } catch (const ScriptExhausted&) {
+    }
+    EXPECT_EQ(ScreenRowText(3), Row("Name 4"));
+    EXPECT_EQ(ScreenRowText(11), Row("Name 12").replace(30, 1, "\xDB"));
+    EXPECT_EQ(ScreenColourAt(1, 11), ColourRed);
 }
 
 TEST_F(LongListTest, LongNamesAreCutAtTheScreenEdgeSoRowsStayFixed) {

@@ -43,8 +43,8 @@ const ExpectedKey ExpectedKeys[] = {
 
 // The families of terminal types people run: names that begin so.
 const char* const Families[] = {
-    "xterm", "vt100", "vt220", "linux", "screen", "tmux", "rxvt", "putty", "konsole", "vte", "gnome",
-    "cygwin", "mintty", "ms-terminal", "cons25", "sun", "ansi", "st", "mlterm", "iTerm", "iterm", "nsterm",
+    "xterm",  "vt100",  "vt220",       "linux",  "screen", "tmux", "rxvt", "putty",  "konsole", "vte",   "gnome",
+    "cygwin", "mintty", "ms-terminal", "cons25", "sun",    "ansi", "st",   "mlterm", "iTerm",   "iterm", "nsterm",
 };
 
 bool InFamilies(const std::string& name) {
@@ -128,8 +128,8 @@ TEST(TerminfoKeysTest, EveryKeyOfTheCommonFamiliesDecodesRight) {
     close(devNull);
     EXPECT_GT(pairs, 5000);
     EXPECT_TRUE(failures.empty()) << failures.size() << " of " << pairs << " pairs decode wrong, e.g. "
-                                  << testing::PrintToString(
-                                         std::vector<std::string>(failures.begin(), failures.begin() + std::min<size_t>(failures.size(), 30)));
+                                  << testing::PrintToString(std::vector<std::string>(
+                                         failures.begin(), failures.begin() + std::min<size_t>(failures.size(), 30)));
 }
 
 // Without the terminal's own strings the decoder's tables still serve the
@@ -148,8 +148,8 @@ TEST(TerminfoKeysTest, EscDelayComesFromTheEnvironment) {
     struct Case {
         const char* value;  // nullptr: not set
         int ms;
-    } cases[] = {{nullptr, EscapeDelayMs}, {"", EscapeDelayMs}, {"100", 100}, {"0", 0},
-                 {"10000", 10000}, {"10001", EscapeDelayMs}, {"-5", EscapeDelayMs}, {"50ms", EscapeDelayMs}};
+    } cases[] = {{nullptr, EscapeDelayMs}, {"", EscapeDelayMs},      {"100", 100},          {"0", 0},
+                 {"10000", 10000},         {"10001", EscapeDelayMs}, {"-5", EscapeDelayMs}, {"50ms", EscapeDelayMs}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "(unset)");
         if (c.value)

@@ -181,3 +181,9 @@ int TakeWheelSteps() {
     Mouse.wheelSteps = 0;
     return steps;
 }
+
+MouseEvent MoveAtPointer() {
+    MouseEvent event;
+    FillEvent(event, EventMove, Mouse.current);
+    return event;
+}

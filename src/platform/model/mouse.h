@@ -97,3 +97,8 @@ int64_t MouseDeadlineMs(int64_t nowMs);
 // towards the top), while collecting only. TakeWheelSteps gives the net
 // count since the last take or StartMouseEvents and resets it.
 int TakeWheelSteps();
+
+// A move event at the pointer's cell with the buttons held now: what a list
+// takes a wheel notch for when no other event came with it, so that the
+// highlight and the pointer mark stay where the pointer is.
+MouseEvent MoveAtPointer();
