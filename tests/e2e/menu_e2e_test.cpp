@@ -226,7 +226,7 @@ TEST(MainMenuE2e, ControlCEndsWithStatus255AndTheTerminalGivenBack) {
     StartAtMainMenu(run.session, run.folder.path);
     SendBytes(run.session, "\x03");  // the line discipline turns it into SIGINT
     ExpectEndedWith(run.session, 255);
-    EXPECT_EQ(ReadStandardOutput(run.session), "") << "standard output carries only a run-time stop";
+    EXPECT_EQ(ReadStandardOutput(run.session), "^C\r\n") << "written where the shell's screen is given back";
     ExpectTerminalRestored(run.session);
 }
 

@@ -6,9 +6,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -38,12 +41,25 @@ int ListAll(std::string_view name, int& count) {
     return CloseRecordFile(file);
 }
 
+// A listening Unix socket at `path`, left open for the test's life.
+void MakeSocket(const std::string& path) {
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+}
+
 TEST(FilesTest, OpeningGivesTheCodeOfWhatIsFound) {
     TempFolder folder;
     WriteZvkFile("Decker.zvk", DeckerFileBytes({"Kr\x94te"}));
     WriteFileBytes("plainfile", {1, 2, 3});
     std::filesystem::create_directories("zvk/Folder.zvk");
     ASSERT_EQ(mkfifo("zvk/Pipe.zvk", 0644), 0);
+    MakeSocket("zvk/Socket.zvk");
+    std::filesystem::create_symlink("Loop2.zvk", "zvk/Loop1.zvk");
+    std::filesystem::create_symlink("Loop1.zvk", "zvk/Loop2.zvk");
     struct Case {
         const char* name;
         std::string path;
@@ -58,6 +74,8 @@ TEST(FilesTest, OpeningGivesTheCodeOfWhatIsFound) {
         {"a folder where the file should be", "\\zvk\\Folder.zvk", 5, "not a regular file"},
         {"a pipe (without waiting for a writer)", "\\zvk\\Pipe.zvk", 5, "not a regular file"},
         {"a device", "/dev/null", 5, "/dev/null: not a regular file"},
+        {"a socket", "\\zvk\\Socket.zvk", 5, "not a regular file"},
+        {"links that go round in a circle", "\\zvk\\Loop1.zvk", 3, "Too many levels of symbolic links"},
     };
     std::string cwd = folder.path.string();
     for (const Case& c : cases) {
@@ -190,6 +208,40 @@ TEST(FilesTest, CurrentDirectoryIsTheWorkingDirectory) {
     EXPECT_EQ(TextView(CurrentDirectory(0, 255)), folder.path.string());
     // Too long for the text: the same folder, named relative to itself.
     EXPECT_EQ(TextView(CurrentDirectory(0, 5)), ".");
+}
+
+}  // namespace
+
+namespace {
+
+// Only the backslashes of the file tail are separators: the current
+// directory's own name may hold one, and must not lead to another folder.
+TEST(FilesTest, ABackslashInTheCurrentDirectorysNameIsNoSeparator) {
+    TempFolder folder;
+    std::filesystem::create_directories("a\\b/zvk");
+    std::filesystem::create_directories("a/b/zvk");
+    WriteFileBytes("a\\b/zvk/Decker.zvk", DeckerFileBytes({"Richtig"}));
+    WriteFileBytes("a/b/zvk/Decker.zvk", DeckerFileBytes({"Falsch", "Falsch"}));
+    std::filesystem::current_path("a\\b");
+    struct Case {
+        const char* name;
+        std::string tail;
+        int records;
+    } cases[] = {
+        {"the tail after the directory", "\\zvk\\Decker.zvk", 1},
+        {"the tail after the directory, case matched", "\\ZVK\\decker.zvk", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int count = 0;
+        std::string path = std::string(TextView(CurrentDirectory(0, 255))) + c.tail;
+        EXPECT_EQ(ListAll(path, count), 0);
+        EXPECT_EQ(count, c.records);
+    }
+    int count = 0;
+    EXPECT_EQ(ListAll(".\\zvk\\Decker.zvk", count), 0) << "the relative form turns every backslash";
+    EXPECT_EQ(count, 1);
+    std::filesystem::current_path(folder.path);
 }
 
 }  // namespace

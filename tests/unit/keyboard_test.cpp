@@ -125,7 +125,7 @@ TEST_F(KeyboardTest, BreakEndsTheProgramAtTheKeyRead) {
             EXPECT_EQ(end.status, 255);
         }
         EXPECT_FALSE(KeyWaiting());
-        EXPECT_EQ(ScreenRowText(1).substr(0, 3), "^C ");
+        EXPECT_EQ(CapturedStandardOutput(), "^C\r\n") << "written on the screen given back";
     }
 }
 

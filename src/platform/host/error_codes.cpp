@@ -11,13 +11,15 @@ struct SystemErrorCode {
     int code;
 };
 
-// ENOTDIR means a name on the way is a file, not a folder: the path, not
-// the file, is what cannot be found. A directory or device where a record
+// ENOTDIR means a name on the way is a file, not a folder, and ELOOP that
+// links on the way go round in a circle: the path, not the file, is what
+// cannot be followed. A directory or device where a record
 // file should be is refused as access denied (files.cpp checks that itself).
 // clang-format off
 constexpr SystemErrorCode SystemErrorCodes[] = {
     {ENOENT,  RunCodeFileNotFound},
     {ENOTDIR, RunCodePathNotFound},
+    {ELOOP,   RunCodePathNotFound},
     {EMFILE,  RunCodeTooManyFiles},
     {ENFILE,  RunCodeTooManyFiles},
     {EACCES,  RunCodeAccessDenied},

@@ -1,8 +1,7 @@
 // The one table that turns the system's error numbers into the run-time
-// codes of the file operations (files.h): 2 missing file, 3 missing folder,
-// 4 too many open files, 5 access denied or not a regular file, 100 a short
-// read. files.cpp decides which of 2 and 3 a missing name is; this file only
-// holds the mapping.
+// codes of the file operations (files.h): 2 missing file, 3 missing folder
+// or a path that cannot be followed (a link loop), 4 too many open files, 5 access denied or not a regular file, 100 a
+// short read. files.cpp decides which of 2 and 3 a missing name is; this file only holds the mapping.
 #pragma once
 
 constexpr int RunCodeOk = 0;

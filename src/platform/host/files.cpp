@@ -20,11 +20,28 @@ namespace {
 // Enough records at a time that listing a long file costs few system calls.
 constexpr size_t ReadAheadBytes = 64 * 1024;
 
-// The name with its backslashes turned into the system's separators.
+// The name with its backslashes turned into the system's separators. A
+// name made of the current directory and a tail keeps the directory as it
+// is: a backslash in a folder's own name (a folder named a\b) is no
+// separator; only the tail's are.
 std::string SystemSeparators(std::string_view name) {
     std::string path(name);
-    std::replace(path.begin(), path.end(), '\\', '/');
+    size_t from = 0;
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd) != nullptr) {
+        std::string_view dir(cwd);
+        if (dir != "/" && path.starts_with(dir) && path.size() > dir.size() && path[dir.size()] == '\\')
+            from = dir.size();
+    }
+    std::replace(path.begin() + static_cast<std::ptrdiff_t>(from), path.end(), '\\', '/');
     return path;
+}
+
+// Whether `path` names something that exists and is not a regular file:
+// a folder, a pipe, a device or a socket.
+bool IsNotARegularFile(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
 }
 
 bool NameExists(const std::string& path) {
@@ -171,8 +188,15 @@ int OpenRecordFile(RecordFile& file, uint16_t recordSize) {
     // Non-blocking, so that a pipe with no writer cannot hold the open.
     int fd = open(file.systemPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        file.lastSystemError = errno;
-        return RunCodeForOpenError(errno, file.systemPath);
+        int err = errno;
+        file.lastSystemError = err;
+        // A socket (or a device without its driver) cannot even be opened;
+        // like a folder or a pipe it is no record file.
+        if (err != EACCES && err != EPERM && IsNotARegularFile(file.systemPath)) {
+            file.notRegularFile = true;
+            return RunCodeAccessDenied;
+        }
+        return RunCodeForOpenError(err, file.systemPath);
     }
     struct stat info;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
