@@ -109,3 +109,20 @@ TEST_F(RunTimeEnd, EachEndStartsAfresh) {
     EXPECT_EQ(EndOf([] { EndProgram(4, "two"); }), 4);
     EXPECT_EQ(CapturedStandardOutput(), "[first]one[second]two");
 }
+
+namespace {
+
+TEST(RunToTheEndTest, MemoryThatCannotBeHadEndsThroughTheOneWayOut) {
+    ResetScriptedTerminal();
+    StartRunTime();
+    try {
+        RunToTheEnd([] { throw std::bad_alloc(); });
+        ADD_FAILURE() << "RunToTheEnd returned";
+    } catch (const ProgramEnded& end) {
+        EXPECT_EQ(end.status, 1);
+    }
+    EXPECT_EQ(CapturedStandardOutput(), "");
+    EXPECT_NE(CapturedStandardError().find("out of memory"), std::string::npos);
+}
+
+}  // namespace

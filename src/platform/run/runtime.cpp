@@ -6,6 +6,7 @@
 #include "platform/run/runtime.h"
 
 #include <cstdio>
+#include <new>
 
 #include "platform/host/terminal.h"
 
@@ -81,6 +82,15 @@ void EndProgram(int status, std::string_view message, std::string_view detail) {
 
 void StopOnRunError(int code, uint32_t place, std::string_view detail) {
     EndWith(code, RunErrorMessage(code, place), detail);
+}
+
+void RunToTheEnd(void (*program)()) {
+    try {
+        program();
+    } catch (const std::bad_alloc&) {
+        EndWith(1, {}, "out of memory; close other programs or use a smaller record file");
+    }
+    EndWith(0, {}, {});
 }
 
 std::string RunErrorMessage(int code, uint32_t place) {

@@ -24,5 +24,10 @@ void AddExitRoutine(void (*routine)());
 // check; `detail` (the path and the system's reason) goes to standard error.
 [[noreturn]] void StopOnRunError(int code, uint32_t place, std::string_view detail = {});
 
+// Runs `program`, the program's whole run. Memory that cannot be had ends it
+// through EndProgram like any other end: the terminal given back, status 1
+// and one line on standard error, instead of an abort.
+[[noreturn]] void RunToTheEnd(void (*program)());
+
 // The exact message of a run-time stop, for `code` and `place`.
 std::string RunErrorMessage(int code, uint32_t place);
