@@ -271,13 +271,26 @@ TEST(ScreenUpdate, WithoutBceEveryCellIsWrittenOnARepaint) {
 // Line glyphs in an ASCII locale go through the alternate set, switched on
 // and off around them only.
 TEST(ScreenUpdate, AlternateSetAroundLineGlyphs) {
-    TestTerminal terminal(CapsOf("xterm-256color"), 80, 25, "ANSI_X3.4-1968");
-    ConsoleState model;
-    Present(terminal, model);
-    const uint8_t line[] = {0xC9, 0xCD, 0xBB, 'a', 0x84, 0xC4};  // ╔═╗a ä ─
-    for (int i = 0; i < 6; ++i) model.cells[0][i] = ScreenCell{line[i], Grey};
-    EXPECT_EQ(Present(terminal, model), "\x1b(0lqk\x1b(Baa\x1b(0q");
-    EXPECT_EQ(EmulatedRowText(terminal.screen, 0).substr(0, 14), "┌─┐aa─");
+    struct Case {
+        const char* type;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"xterm-256color", "\x1b(0lqk\x1b(Baa\x1b(0q"},
+        {"vt100",
+         "\x0elqk\x0f"
+         "aa\x0eq"},  // shifts to the second set, which enacs made the line set
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        TestTerminal terminal(CapsOf(c.type), 80, 25, "ANSI_X3.4-1968");
+        ConsoleState model;
+        Present(terminal, model);
+        const uint8_t line[] = {0xC9, 0xCD, 0xBB, 'a', 0x84, 0xC4};  // ╔═╗aä─
+        for (int i = 0; i < 6; ++i) model.cells[0][i] = ScreenCell{line[i], Grey};
+        EXPECT_EQ(Present(terminal, model), c.expected);
+        EXPECT_EQ(EmulatedRowText(terminal.screen, 0).substr(0, 14), "┌─┐aa─");
+    }
 }
 
 TEST(ScreenUpdate, Latin1LocaleSendsLatin1Bytes) {

@@ -55,14 +55,12 @@ bool ResetEndsAlternate(const TerminalCaps& caps) {
 
 // Only what differs is sent; bold can only be taken back by sgr0, which also
 // drops both colours, so they are set again after it.
-void ChangePen(Update& update, const TerminalPen& to) {
-    ScreenFront& front = update.front;
-    const TerminalCaps& caps = update.caps;
+void ChangePen(ScreenFront& front, const TerminalCaps& caps, const TerminalPen& to, std::string& bytes) {
     TerminalPen from = front.pen;
     bool reset = !front.penKnown || (from.bold && !to.bold) || (from.foreground >= 0 && to.foreground < 0) ||
                  (from.background >= 0 && to.background < 0);
     if (reset && !caps.resetPen.empty()) {
-        update.bytes += FormatCap(caps.resetPen);
+        bytes += FormatCap(caps.resetPen);
         bool alternateLeft = front.penKnown ? from.alternate : true;
         from = TerminalPen{};
         from.alternate = alternateLeft && !ResetEndsAlternate(caps);
@@ -70,15 +68,15 @@ void ChangePen(Update& update, const TerminalPen& to) {
         // Nothing to reset with: send every part of the pen.
         from = TerminalPen{-2, -2, false, !to.alternate};
     }
-    if (to.bold && !from.bold) update.bytes += FormatCap(caps.bold);
-    if (to.foreground != from.foreground && to.foreground >= 0)
-        update.bytes += FormatCap(caps.setForeground, to.foreground);
-    if (to.background != from.background && to.background >= 0)
-        update.bytes += FormatCap(caps.setBackground, to.background);
-    if (to.alternate != from.alternate) update.bytes += FormatCap(to.alternate ? caps.enterAcs : caps.exitAcs);
+    if (to.bold && !from.bold) bytes += FormatCap(caps.bold);
+    if (to.foreground != from.foreground && to.foreground >= 0) bytes += FormatCap(caps.setForeground, to.foreground);
+    if (to.background != from.background && to.background >= 0) bytes += FormatCap(caps.setBackground, to.background);
+    if (to.alternate != from.alternate) bytes += FormatCap(to.alternate ? caps.enterAcs : caps.exitAcs);
     front.pen = to;
     front.penKnown = true;
 }
+
+void ChangePen(Update& update, const TerminalPen& to) { ChangePen(update.front, update.caps, to, update.bytes); }
 
 bool CursorKnown(const ScreenFront& front) { return front.cursorRow >= 0 && front.cursorColumn >= 0; }
 
@@ -241,6 +239,9 @@ void UpdateRow(Update& update, int row) {
 void ClearForRepaint(Update& update) {
     ScreenFront& front = update.front;
     front.cellsKnown = false;
+    // Some terminals need the alternate set made usable first (vt100's
+    // smacs only shifts to a second set, which enacs makes the line set).
+    if (!update.caps.acsPairs.empty()) update.bytes += FormatCap(update.caps.enableAcs);
     if (update.caps.clearScreen.empty()) return;
     ChangePen(update, PenOf(ColourLightGrey, update.caps));
     update.bytes += FormatCap(update.caps.clearScreen);
@@ -272,10 +273,7 @@ void AppendScreenUpdate(const ConsoleState& model, const TerminalCaps& caps, con
 void AppendSizeNotice(std::string_view notice, const TerminalCaps& caps, ScreenFront& front, std::string& bytes) {
     if (front.noticeShown) return;
     ForgetScreenFront(front);
-    GlyphEncoding unused;
-    ConsoleState none;
-    Update update{none, caps, unused, front, bytes};
-    ChangePen(update, PenOf(ColourLightGrey, caps));
+    ChangePen(front, caps, PenOf(ColourLightGrey, caps), bytes);
     bytes += FormatCap(caps.clearScreen);
     bytes += FormatCap(caps.cursorAddress, 0, 0);
     bytes += notice.substr(0, static_cast<size_t>(std::max(0, front.terminalColumns - 1)));
