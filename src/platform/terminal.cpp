@@ -1,7 +1,8 @@
-// The real terminal: the controlling terminal (/dev/tty) taken over with
-// ncurses for output, our own mouse modes, the signals that touch the
-// terminal, raw input bytes for the input decoder, the clock and the process
-// exit. terminal_screen.cpp draws the model; runtime.cpp owns the way out.
+// The real terminal: the controlling terminal (/dev/tty) taken over with its
+// terminfo capabilities and our own modes, the writing of each update, the
+// signals that touch the terminal, raw input bytes for the input decoder,
+// the clock and the process exit. terminal_screen.cpp makes the bytes of the
+// model; runtime.cpp owns the way out.
 //
 // Signal handlers only set flags and wake the wait through a pipe, so no
 // signal is lost between looking at the flags and sleeping; ReadTerminalBytes
@@ -10,13 +11,9 @@
 // process killed by it); a terminal that has gone away ends it as a hangup.
 #include "platform/terminal.h"
 
-#define NCURSES_WIDECHAR 1
-#include <curses.h>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <term.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -32,24 +29,29 @@
 #include <string>
 
 #include "platform/break.h"
+#include "platform/console.h"
+#include "platform/host/terminal_caps.h"
 #include "platform/runtime.h"
 #include "platform/terminal_screen.h"
 
 namespace {
 
 // xterm mouse reporting: buttons, motion with a button held, any motion, in
-// the SGR form. ncurses never asks for motion, so the program sets the modes
-// itself and must switch them off again on every way out.
+// the SGR form. terminfo has no names for them, so the program sets the
+// modes itself and must switch them off again on every way out.
 constexpr char MouseReportingOn[] = "\033[?1000h\033[?1002h\033[?1003h\033[?1006h";
 constexpr char MouseReportingOff[] = "\033[?1003l\033[?1006l\033[?1002l\033[?1000l";
 
 struct RealTerminal {
-    int descriptor = -1;  // /dev/tty, read and written
-    FILE* stream = nullptr;
-    SCREEN* screen = nullptr;
-    bool shown = false;    // our modes and screen are on the terminal
-    termios shellModes{};  // as found, for the emergency restore
-    // Bytes that put the terminal back without ncurses, from a crash handler.
+    int descriptor = -1;  // /dev/tty, read and written, never blocking
+    bool started = false;
+    TerminalCaps caps;
+    int columns = 0;  // the size last taken
+    int rows = 0;
+    bool shown = false;      // our modes and screen are on the terminal
+    termios shellModes{};    // as found, for every restore
+    termios programModes{};  // ours, put back on every resume
+    // Bytes that put the terminal back, from a crash handler.
     char emergencyRestore[160] = {};
     size_t emergencyLength = 0;
 };
@@ -103,7 +105,7 @@ void OnSignal(int signal) {
 void OnFatalSignal(int signal) {
     if (TerminalShown) {
         WriteAll(Terminal.descriptor, Terminal.emergencyRestore, Terminal.emergencyLength);
-        tcsetattr(Terminal.descriptor, TCSADRAIN, &Terminal.shellModes);
+        tcsetattr(Terminal.descriptor, TCSANOW, &Terminal.shellModes);
     }
     raise(signal);
 }
@@ -119,7 +121,7 @@ struct SignalRoute {
     SignalHandling handling;
 };
 
-// Installed before newterm, so ncurses keeps its own handlers out.
+// Installed before the terminal is taken over.
 // clang-format off
 const SignalRoute SignalRoutes[] = {
     {SIGINT,   SignalCaught},
@@ -168,6 +170,41 @@ void DrainWakePipe() {
     }
 }
 
+// --- Writing the terminal ---------------------------------------------------
+
+// How long giving the terminal back waits for a terminal that takes nothing.
+constexpr int RestoreWaitMs = 500;
+
+// Writes to the non-blocking terminal. While it takes no more, waits for it
+// or for a signal; a signal that ends the program or asks for a break gives
+// up (the caller acts on it next), and so does `restoring` after
+// RestoreWaitMs, so a terminal that stopped reading never keeps the program
+// from ending. True when everything was written.
+bool WriteTerminal(std::string_view bytes, bool restoring) {
+    int64_t giveUpAt = NowMs() + RestoreWaitMs;
+    while (!bytes.empty()) {
+        ssize_t written = write(Terminal.descriptor, bytes.data(), bytes.size());
+        if (written > 0) {
+            bytes.remove_prefix(static_cast<size_t>(written));
+            continue;
+        }
+        if (written < 0 && errno != EAGAIN && errno != EINTR) return false;
+        if (TerminatePending || (BreakRequested && !restoring)) return false;
+        int waitMs = restoring ? static_cast<int>(std::max<int64_t>(0, giveUpAt - NowMs())) : -1;
+        if (restoring && waitMs == 0) return false;
+        pollfd waits[2] = {{Terminal.descriptor, POLLOUT, 0}, {WakeRead, POLLIN, 0}};
+        poll(waits, 2, waitMs);
+        DrainWakePipe();  // the flags stay set for ReadTerminalBytes
+    }
+    return true;
+}
+
+// Sends `bytes` and then what changed on the screen, in one write.
+void DrawScreen(bool repaintAll, std::string bytes = {}) {
+    AppendScreenBytes(repaintAll, bytes);
+    if (!WriteTerminal(bytes, false)) ForgetShownScreen();
+}
+
 // --- Taking over and giving back ------------------------------------------
 
 [[noreturn]] void EndForNoTerminal(const std::string& reason) {
@@ -175,111 +212,120 @@ void DrainWakePipe() {
     EndProgram(1);
 }
 
-// Glyphs need a UTF-8 character type; under LC_ALL=C ncursesw would print
-// them as garbage, so C.UTF-8 stands in for a locale that is not UTF-8.
+// The locale's charset decides how glyphs are sent (UTF-8 or its own 8-bit
+// set), so the user's LC_CTYPE is taken as it is. A locale that is named but
+// not installed still says by its name whether the terminal speaks UTF-8.
 void ChooseCharacterType() {
-    const char* chosen = std::setlocale(LC_CTYPE, "");
-    if (chosen == nullptr || std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+    if (std::setlocale(LC_CTYPE, "") != nullptr) return;
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* name = std::getenv(variable);
+        if (name == nullptr || *name == '\0') continue;
+        if (strcasestr(name, "UTF-8") != nullptr || strcasestr(name, "UTF8") != nullptr)
+            std::setlocale(LC_CTYPE, "C.UTF-8");
+        return;
+    }
 }
 
+// Non-blocking, so that a terminal that stops reading never holds the
+// program (see WriteTerminal).
 void OpenControllingTerminal() {
-    Terminal.descriptor = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    Terminal.descriptor = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (Terminal.descriptor < 0) {
         EndForNoTerminal(std::string("needs a terminal to draw on, but /dev/tty cannot be opened (") +
                          std::strerror(errno) + "); run it in a terminal window");
     }
     tcgetattr(Terminal.descriptor, &Terminal.shellModes);
-    Terminal.stream = fdopen(Terminal.descriptor, "r+");
-    if (Terminal.stream == nullptr) EndForNoTerminal(std::string("cannot use /dev/tty: ") + std::strerror(errno));
 }
 
-// The terminal's string for capability `name`, or null when it has none.
-const char* Capability(const char* name) {
-    char* value = tigetstr(name);
-    return value == reinterpret_cast<char*>(-1) ? nullptr : value;
-}
-
-bool HasCapability(const char* name) { return Capability(name) != nullptr; }
-
-void AppendCapability(std::string& bytes, const char* name) {
-    if (const char* value = Capability(name)) bytes += value;
-}
-
-// What endwin would send, prepared now for a crash handler that cannot call it.
-void PrepareEmergencyRestore() {
+// What gives the terminal back to the shell: mouse reporting off, plain
+// colours, the cursor shown, the shell's screen back (or, without an
+// alternate screen, the cursor on the last row, below what was drawn).
+std::string RestoreBytes() {
+    const TerminalCaps& caps = Terminal.caps;
     std::string bytes = MouseReportingOff;
-    AppendCapability(bytes, "sgr0");
-    AppendCapability(bytes, "cnorm");
-    AppendCapability(bytes, "rmcup");
+    bytes += FormatCap(caps.resetPen);
+    bytes += FormatCap(caps.showCursor);
+    if (!caps.exitAltScreen.empty())
+        bytes += FormatCap(caps.exitAltScreen);
+    else if (Terminal.rows > 0)
+        bytes += FormatCap(caps.cursorAddress, Terminal.rows - 1, 0);
+    return bytes;
+}
+
+// Prepared now for a crash handler that cannot build it.
+void PrepareEmergencyRestore() {
+    std::string bytes = RestoreBytes();
     Terminal.emergencyLength = std::min(bytes.size(), sizeof Terminal.emergencyRestore);
     std::memcpy(Terminal.emergencyRestore, bytes.data(), Terminal.emergencyLength);
 }
 
-// Ctrl-S would otherwise freeze the screen until Ctrl-Q, which nothing on the
-// screen explains. ncurses keeps the modes as the program's own, so a resume
-// after Ctrl-Z restores them too.
-void TurnOffFlowControl() {
-    termios modes{};
-    if (tcgetattr(Terminal.descriptor, &modes) != 0) return;
-    modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
-    tcsetattr(Terminal.descriptor, TCSADRAIN, &modes);
-    def_prog_mode();
+// Keys one at a time without echo; ISIG stays on, so Ctrl-C and Ctrl-Z are
+// signals. CR stays CR (the decoder maps CR and LF to Enter). Ctrl-S would
+// otherwise freeze the screen until Ctrl-Q, which nothing on the screen
+// explains. A LF sent moves down only, as the screen update expects.
+termios ProgramModes(const termios& shell) {
+    termios modes = shell;
+    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL);
+    modes.c_lflag |= ISIG;
+    modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON);
+    modes.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
+    return modes;
 }
 
-void StartCurses() {
+void ReadCapabilities() {
     const char* type = std::getenv("TERM");
     if (type == nullptr || *type == '\0')
         EndForNoTerminal("TERM is not set; set it to your terminal's type, e.g. TERM=xterm-256color");
-    Terminal.screen = newterm(nullptr, Terminal.stream, Terminal.stream);
-    if (Terminal.screen == nullptr) {
+    if (!ReadTerminalCaps(type, Terminal.descriptor, Terminal.caps)) {
         EndForNoTerminal(std::string("does not know the terminal type \"") + type +
                          "\"; set TERM to your terminal's type, e.g. TERM=xterm-256color");
     }
-    set_term(Terminal.screen);
-    if (!HasCapability("cup")) {
-        // Nothing was drawn yet, so the terminal is as it was found.
-        endwin();
+    if (Terminal.caps.cursorAddress.empty()) {
         EndForNoTerminal(std::string("cannot place text on a terminal of type \"") + type +
                          "\"; run it in a terminal with cursor addressing, e.g. TERM=xterm-256color");
     }
-    cbreak();  // keys one at a time; ISIG stays on, so Ctrl-C and Ctrl-Z are signals
-    noecho();
-    nonl();         // CR stays CR; the decoder maps CR and LF to Enter
-    typeahead(-1);  // ncurses must not look at our input while it draws
-    intrflush(stdscr, FALSE);
-    TurnOffFlowControl();
-    if (has_colors()) start_color();
-    curs_set(0);
+    Terminal.programModes = ProgramModes(Terminal.shellModes);
 }
 
-// Puts our modes and screen on the terminal and draws the model. Used at the
-// start and on every resume.
+// Puts our modes and screen on the terminal and draws the model, all in one
+// write. Used at the start and on every resume.
 void ShowTerminal(bool repaintAll) {
-    DrawScreen(repaintAll);  // the first update after newterm or endwin enters the screen
-    WriteAll(Terminal.descriptor, MouseReportingOn);
+    tcsetattr(Terminal.descriptor, TCSANOW, &Terminal.programModes);
+    std::string bytes = FormatCap(Terminal.caps.enterAltScreen);
+    bytes += FormatCap(Terminal.caps.hideCursor);
+    bytes += MouseReportingOn;
     Terminal.shown = true;
     TerminalShown = 1;
+    DrawScreen(repaintAll, bytes);
 }
 
-// Gives the terminal back: mouse reporting off before endwin, which leaves
-// the alternate screen, shows the cursor and restores the shell's modes.
+// Gives the terminal back: our modes off, then the shell's terminal modes.
+// TCSANOW: waiting for the output to drain could wait for ever.
 void HideTerminal() {
     if (!Terminal.shown) return;
     Terminal.shown = false;
     TerminalShown = 0;
-    WriteAll(Terminal.descriptor, MouseReportingOff);
-    endwin();
-    std::fflush(Terminal.stream);
+    WriteTerminal(RestoreBytes(), true);
+    tcsetattr(Terminal.descriptor, TCSANOW, &Terminal.shellModes);
 }
 
 // --- Acting on signals ----------------------------------------------------
 
-// Takes the terminal's current size into ncurses; true when it changed.
+// Takes the terminal's current size for the drawing; true when it changed.
+// A terminal that cannot tell is taken as 80x25.
 bool TakeTerminalSize() {
     winsize size{};
-    if (ioctl(Terminal.descriptor, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;
-    if (size.ws_row == LINES && size.ws_col == COLS) return false;
-    resizeterm(size.ws_row, size.ws_col);
+    if (ioctl(Terminal.descriptor, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+        if (Terminal.rows > 0) return false;
+        size.ws_col = ScreenColumns;
+        size.ws_row = ScreenRows;
+    }
+    if (size.ws_row == Terminal.rows && size.ws_col == Terminal.columns) return false;
+    Terminal.columns = size.ws_col;
+    Terminal.rows = size.ws_row;
+    SetScreenSize(Terminal.columns, Terminal.rows);
     return true;
 }
 
@@ -332,15 +378,16 @@ bool ActOnSignals() {
 }  // namespace
 
 void StartTerminal() {
-    if (Terminal.screen != nullptr) return;
+    if (Terminal.started) return;
+    Terminal.started = true;
     ChooseCharacterType();
     OpenControllingTerminal();
     OpenWakePipe();
     InstallSignalRoutes();
-    StartCurses();
-    PrepareEmergencyRestore();
-    StartScreenDrawing();
+    ReadCapabilities();
+    StartScreenDrawing(Terminal.caps);
     TakeTerminalSize();
+    PrepareEmergencyRestore();
     ShowTerminal(false);
 }
 

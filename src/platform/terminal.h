@@ -1,5 +1,5 @@
 // The terminal seam: everything that touches the real terminal, the clock
-// and the process. terminal.cpp implements it on /dev/tty with ncurses for
+// and the process. terminal.cpp implements it on /dev/tty with terminfo for
 // output; the tests link a scripted implementation instead, with a fake
 // clock. input_pump.h builds the program's waiting on top of it.
 #pragma once
