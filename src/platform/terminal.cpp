@@ -30,6 +30,7 @@
 
 #include "platform/break.h"
 #include "platform/console.h"
+#include "platform/host/synchronized_update.h"
 #include "platform/host/terminal_caps.h"
 #include "platform/runtime.h"
 #include "platform/terminal_screen.h"
@@ -51,6 +52,8 @@ struct RealTerminal {
     bool shown = false;      // our modes and screen are on the terminal
     termios shellModes{};    // as found, for every restore
     termios programModes{};  // ours, put back on every resume
+    bool syncQueried = false;
+    SyncReplyFilter syncReply;  // the answer about synchronised updates
     // Bytes that put the terminal back, from a crash handler.
     char emergencyRestore[160] = {};
     size_t emergencyLength = 0;
@@ -289,6 +292,31 @@ void ReadCapabilities() {
     Terminal.programModes = ProgramModes(Terminal.shellModes);
 }
 
+// Asks once whether the terminal has synchronised updates; the answer comes
+// with the input (TakeOutTerminalAnswers), and nothing waits for it. Asked
+// only of terminals with an alternate screen, the xterm family, which answer
+// or ignore the request; a console such as Linux's could print part of it.
+// The repaint that follows clears whatever a terminal did with it.
+void AskForSynchronizedUpdates(std::string& bytes) {
+    if (Terminal.syncQueried || Terminal.caps.enterAltScreen.empty()) return;
+    Terminal.syncQueried = true;
+    bytes += SynchronizedUpdateQuery;
+}
+
+// The bytes read, less the terminal's answer about synchronised updates.
+// Reads leave room for the start of an answer held from the read before.
+constexpr int AnswerRoom = 16;
+
+int TakeOutTerminalAnswers(uint8_t* buffer, int count, int capacity) {
+    SyncReplyFilter& reply = Terminal.syncReply;
+    if (reply.answered || !Terminal.syncQueried) return count;
+    std::string keys = FilterSyncReply(reply, std::string_view(reinterpret_cast<const char*>(buffer), count));
+    if (reply.answered) UseSynchronizedUpdates(reply.supported);
+    size_t kept = std::min(keys.size(), static_cast<size_t>(capacity));
+    std::memcpy(buffer, keys.data(), kept);
+    return static_cast<int>(kept);
+}
+
 // Puts our modes and screen on the terminal and draws the model, all in one
 // write. Used at the start and on every resume.
 void ShowTerminal(bool repaintAll) {
@@ -296,6 +324,7 @@ void ShowTerminal(bool repaintAll) {
     std::string bytes = FormatCap(Terminal.caps.enterAltScreen);
     bytes += FormatCap(Terminal.caps.hideCursor);
     bytes += MouseReportingOn;
+    AskForSynchronizedUpdates(bytes);
     Terminal.shown = true;
     TerminalShown = 1;
     DrawScreen(repaintAll, bytes);
@@ -405,8 +434,9 @@ int ReadTerminalBytes(uint8_t* buffer, int capacity, int timeoutMs) {
     DrainWakePipe();
     if (ActOnSignals() || ready <= 0) return 0;
     if (waits[0].revents & POLLIN) {
-        ssize_t count = read(Terminal.descriptor, buffer, static_cast<size_t>(capacity));
-        if (count > 0) return static_cast<int>(count);
+        int room = capacity > AnswerRoom ? capacity - AnswerRoom : capacity;
+        ssize_t count = read(Terminal.descriptor, buffer, static_cast<size_t>(room));
+        if (count > 0) return TakeOutTerminalAnswers(buffer, static_cast<int>(count), capacity);
         if (count == 0 || errno == EIO) EndForLostTerminal();
         return 0;  // EINTR, EAGAIN: nothing this time
     }

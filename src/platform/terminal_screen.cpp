@@ -24,6 +24,12 @@ struct ScreenDrawing {
 
 ScreenDrawing Drawing;
 
+// Updates longer than this are wrapped in the synchronised-update marks. A
+// shorter one (a highlight move is under 50 bytes) goes in one write that a
+// terminal takes in one read and shows whole anyway, so the 16 bytes of the
+// marks would only make it a third longer.
+constexpr size_t SynchronizedFromBytes = 256;
+
 bool TooSmall(const ScreenFront& front) {
     return front.terminalColumns < SmallestTerminalColumns || front.terminalRows < SmallestTerminalRows;
 }
@@ -59,10 +65,10 @@ void AppendScreenBytes(bool repaintAll, std::string& bytes) {
         AppendNotice(update);
     else
         AppendScreenUpdate(Console, Drawing.caps, Drawing.glyphs, Drawing.front, update);
-    if (update.empty()) return;
-    if (Drawing.synchronized) bytes += SynchronizedUpdateBegin;
+    bool wrap = Drawing.synchronized && update.size() > SynchronizedFromBytes;
+    if (wrap) bytes += SynchronizedUpdateBegin;
     bytes += update;
-    if (Drawing.synchronized) bytes += SynchronizedUpdateEnd;
+    if (wrap) bytes += SynchronizedUpdateEnd;
 }
 
 void ForgetShownScreen() { ForgetScreenFront(Drawing.front); }

@@ -23,8 +23,8 @@ void StartScreenDrawing(const TerminalCaps& caps);
 // the next update.
 void SetScreenSize(int columns, int rows);
 
-// Whether updates are wrapped in the synchronised-update marks (off until
-// the terminal has said it has them).
+// Whether long updates are wrapped in the synchronised-update marks (off
+// until the terminal has said it has them).
 void UseSynchronizedUpdates(bool use);
 
 // Appends what makes the terminal show the model (or the size notice):

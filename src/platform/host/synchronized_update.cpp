@@ -6,6 +6,9 @@ namespace {
 
 constexpr std::string_view ReplyStart = "\x1b[?2026;";
 
+// "ESC [ ?": from here on a cut-off answer is held rather than passed on.
+constexpr size_t HeldFrom = 3;
+
 }  // namespace
 
 SyncReply ParseSyncReply(std::string_view bytes) {
@@ -26,4 +29,30 @@ SyncReply ParseSyncReply(std::string_view bytes) {
     if (bytes[at] != 'y') return {};
     bool usable = value == 1 || value == 2;
     return {usable ? SyncReplyKind::Supported : SyncReplyKind::Unsupported, static_cast<int>(at + 1)};
+}
+
+std::string FilterSyncReply(SyncReplyFilter& filter, std::string_view bytes) {
+    if (filter.answered) return std::string(bytes);
+    std::string input = filter.held;
+    input += bytes;
+    filter.held.clear();
+    std::string keys;
+    for (size_t at = 0; at < input.size(); ++at) {
+        if (input[at] == '\x1b') {
+            std::string_view rest = std::string_view(input).substr(at);
+            SyncReply reply = ParseSyncReply(rest);
+            if (reply.kind == SyncReplyKind::Supported || reply.kind == SyncReplyKind::Unsupported) {
+                filter.answered = true;
+                filter.supported = reply.kind == SyncReplyKind::Supported;
+                keys += rest.substr(static_cast<size_t>(reply.length));
+                return keys;
+            }
+            if (reply.kind == SyncReplyKind::NeedMore && rest.size() >= HeldFrom) {
+                filter.held = rest;
+                return keys;
+            }
+        }
+        keys += input[at];
+    }
+    return keys;
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 constexpr std::string_view SynchronizedUpdateQuery = "\x1b[?2026$p";
@@ -29,3 +30,17 @@ struct SyncReply {
 // (set) and 2 (reset) mean the mode can be used; 0 (not recognised), 3 and
 // 4 (permanently set or reset) that wrapping updates would do nothing.
 SyncReply ParseSyncReply(std::string_view bytes);
+
+// Takes the answer out of what the terminal sends, wherever it stands, so
+// it never reaches the input decoder as a keystroke. Once it has come, all
+// bytes pass as they are.
+struct SyncReplyFilter {
+    std::string held;  // the start of an answer cut off at the end of a read
+    bool answered = false;
+    bool supported = false;
+};
+
+// The bytes of one read without the answer. An answer cut off at the end is
+// held for the next read once it has begun with "ESC [ ?", which no key or
+// mouse report sends; anything shorter (a lone Esc key) passes at once.
+std::string FilterSyncReply(SyncReplyFilter& filter, std::string_view bytes);
