@@ -84,13 +84,13 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
-# The dependencies come from the libraries the binary links (the ncurses
-# runtime among them) where dpkg-shlibdeps is there to find them.
+# The dependencies come from the libraries the binary links (the terminfo
+# library among them) where dpkg-shlibdeps is there to find them.
 find_program(ORNIVAD_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(ORNIVAD_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6, libncursesw6, libtinfo6")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6, libtinfo6")
 endif()
 
 include(CPack)

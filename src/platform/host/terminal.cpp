@@ -1,21 +1,25 @@
-// The real terminal: the controlling terminal (/dev/tty) taken over with
-// ncurses for output, our own mouse modes, the signals that touch the
-// terminal, raw input bytes for the input decoder, the clock and the process
-// exit. terminal_screen.cpp draws the model; run/runtime.cpp owns the way out.
+// The real terminal: the controlling terminal (/dev/tty) taken over with its
+// terminfo capabilities and our own modes, the writing of each update, the
+// signals that touch the terminal, raw input bytes for the input decoder,
+// the clock and the process exit. terminal_screen.cpp makes the bytes of the
+// model; run/runtime.cpp owns the way out.
 //
 // Signal handlers only set flags and wake the wait through a pipe, so no
 // signal is lost between looking at the flags and sleeping; ReadTerminalBytes
-// looks at them. SIGTERM, SIGHUP and SIGQUIT are reported to the caller,
-// which ends the program; so is a terminal that has gone away.
+// looks at them. A signal whose default is to end the process is reported to
+// the caller, which ends the program; so is a terminal that has gone away.
+//
+// The terminal is ours only while our screen is shown and we are in the
+// terminal's foreground process group. While it is not (suspended, or
+// continued in the background), nothing is drawn, and the signals that end
+// the process take their default action at once: there is nothing of the
+// terminal to give back, and a stopped job must not wait for `fg` to die.
 #include "platform/host/terminal.h"
 
-#define NCURSES_WIDECHAR 1
-#include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <term.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -30,29 +34,34 @@
 #include <ctime>
 #include <string>
 
+#include "platform/host/synchronized_update.h"
+#include "platform/host/terminal_caps.h"
 #include "platform/host/terminal_keys.h"
 #include "platform/host/terminal_screen.h"
 #include "platform/model/break_request.h"
+#include "platform/model/console.h"
 
 namespace {
 
 // xterm mouse reporting: buttons, motion with a button held, any motion, in
-// the SGR form. ncurses never asks for motion, so the program sets the modes
-// itself and must switch them off again on every way out.
+// the SGR form. terminfo has no names for them, so the program sets the
+// modes itself and must switch them off again on every way out.
 constexpr char MouseReportingOn[] = "\033[?1000h\033[?1002h\033[?1003h\033[?1006h";
 constexpr char MouseReportingOff[] = "\033[?1003l\033[?1006l\033[?1002l\033[?1000l";
 
 struct RealTerminal {
-    int descriptor = -1;  // /dev/tty, read and written
-    FILE* stream = nullptr;
-    SCREEN* screen = nullptr;
+    int descriptor = -1;  // /dev/tty, read and written, never blocking
+    bool started = false;
+    TerminalCaps caps;
+    int columns = 0;  // the size last taken
+    int rows = 0;
     bool shown = false;      // our modes and screen are on the terminal
-    bool localeUtf8 = true;  // the user's locale, before any stand-in
-    termios shellModes{};    // as found, for the emergency restore
-    // The entry's keypad-transmit strings, sent while our screen is shown.
-    std::string keypadOn;
-    std::string keypadOff;
-    // Bytes that put the terminal back without ncurses, from a crash handler.
+    bool localeUtf8 = true;  // the locale's charset is UTF-8
+    termios shellModes{};    // as found, for every restore
+    termios programModes{};  // ours, put back on every resume
+    bool syncQueried = false;
+    SyncReplyFilter syncReply;  // the answer about synchronised updates
+    // Bytes that put the terminal back, from a crash handler.
     char emergencyRestore[160] = {};
     size_t emergencyLength = 0;
 };
@@ -96,7 +105,7 @@ void OnSignal(int signal) {
         case SIGWINCH: ResizePending = 1; break;
         case SIGTSTP: SuspendPending = 1; break;
         case SIGCONT: ContinuePending = 1; break;
-        default: TerminatePending = signal; break;  // SIGTERM, SIGHUP, SIGQUIT
+        default: TerminatePending = signal; break;  // every signal that would end the process
     }
     WakeTheWait();
 }
@@ -106,13 +115,14 @@ void OnSignal(int signal) {
 void OnFatalSignal(int signal) {
     if (TerminalShown) {
         WriteAll(Terminal.descriptor, Terminal.emergencyRestore, Terminal.emergencyLength);
-        tcsetattr(Terminal.descriptor, TCSADRAIN, &Terminal.shellModes);
+        tcsetattr(Terminal.descriptor, TCSANOW, &Terminal.shellModes);
     }
     raise(signal);
 }
 
 enum SignalHandling : uint8_t {
     SignalCaught,   // OnSignal notes it for ReadTerminalBytes
+    SignalEnding,   // caught while the terminal is ours: the program ends, status 128 + n
     SignalIgnored,  // SIGPIPE: a closed standard output gives EPIPE, not death
     SignalFatal,    // OnFatalSignal restores the terminal, then the signal kills
 };
@@ -122,17 +132,31 @@ struct SignalRoute {
     SignalHandling handling;
 };
 
-// Installed before newterm, so ncurses keeps its own handlers out.
+// Installed before the terminal is taken over. Every signal whose default
+// is to end the process is here, so that none leaves the terminal in our
+// modes: the ending ones end the program through its one way out.
 // clang-format off
 const SignalRoute SignalRoutes[] = {
-    {SIGINT,   SignalCaught},
-    {SIGWINCH, SignalCaught},
-    {SIGTSTP,  SignalCaught},
-    {SIGCONT,  SignalCaught},
-    {SIGTERM,  SignalCaught},
-    {SIGHUP,   SignalCaught},
-    {SIGQUIT,  SignalCaught},
-    {SIGPIPE,  SignalIgnored},
+    {SIGINT,    SignalCaught},
+    {SIGWINCH,  SignalCaught},
+    {SIGTSTP,   SignalCaught},
+    {SIGCONT,   SignalCaught},
+    {SIGTERM,   SignalEnding},
+    {SIGHUP,    SignalEnding},
+    {SIGQUIT,   SignalEnding},
+    {SIGUSR1,   SignalEnding},
+    {SIGUSR2,   SignalEnding},
+    {SIGALRM,   SignalEnding},
+    {SIGVTALRM, SignalEnding},
+    {SIGPROF,   SignalEnding},
+    {SIGXCPU,   SignalEnding},
+    {SIGXFSZ,   SignalEnding},
+    {SIGPWR,    SignalEnding},
+    {SIGIO,     SignalEnding},
+    {SIGSYS,    SignalEnding},
+    {SIGTRAP,   SignalEnding},
+    {SIGSTKFLT, SignalEnding},
+    {SIGPIPE,   SignalIgnored},
     {SIGSEGV,  SignalFatal},
     {SIGBUS,   SignalFatal},
     {SIGFPE,   SignalFatal},
@@ -155,6 +179,20 @@ void InstallSignalRoutes() {
     for (const SignalRoute& route : SignalRoutes) Route(route.signal, route.handling);
 }
 
+// While the terminal is not ours, the ending signals take their default
+// action; once it is ours again, they are caught. A signal that came while
+// they were caught but before the terminal was given away is still noted.
+void RouteEndingSignals(bool caught) {
+    for (const SignalRoute& route : SignalRoutes) {
+        if (route.handling != SignalEnding) continue;
+        if (caught) {
+            Route(route.signal, SignalCaught);
+        } else {
+            std::signal(route.signal, SIG_DFL);
+        }
+    }
+}
+
 std::string OpenWakePipe() {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
@@ -170,126 +208,241 @@ void DrainWakePipe() {
     }
 }
 
-// --- Taking over and giving back ------------------------------------------
+// --- Writing the terminal ---------------------------------------------------
 
-// Glyphs need a UTF-8 character type; under LC_ALL=C ncursesw would print
-// them as garbage, so C.UTF-8 stands in for a locale that is not UTF-8.
-void ChooseCharacterType() {
-    const char* chosen = std::setlocale(LC_CTYPE, "");
-    Terminal.localeUtf8 = chosen != nullptr && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    if (!Terminal.localeUtf8) std::setlocale(LC_CTYPE, "C.UTF-8");
+// How long giving the terminal back waits for a terminal that takes nothing.
+constexpr int RestoreWaitMs = 500;
+
+// Writes to the non-blocking terminal. While it takes no more, waits for it
+// or for a signal; a signal that ends the program or asks for a break gives
+// up (the caller acts on it next), and so does `restoring` after
+// RestoreWaitMs, so a terminal that stopped reading never keeps the program
+// from ending. True when everything was written.
+bool WriteTerminal(std::string_view bytes, bool restoring) {
+    int64_t giveUpAt = NowMs() + RestoreWaitMs;
+    while (!bytes.empty()) {
+        ssize_t written = write(Terminal.descriptor, bytes.data(), bytes.size());
+        if (written > 0) {
+            bytes.remove_prefix(static_cast<size_t>(written));
+            continue;
+        }
+        if (written < 0 && errno != EAGAIN && errno != EINTR) return false;
+        if (TerminatePending || (BreakRequested && !restoring)) return false;
+        int waitMs = restoring ? static_cast<int>(std::max<int64_t>(0, giveUpAt - NowMs())) : -1;
+        if (restoring && waitMs == 0) return false;
+        pollfd waits[2] = {{Terminal.descriptor, POLLOUT, 0}, {WakeRead, POLLIN, 0}};
+        poll(waits, 2, waitMs);
+        DrainWakePipe();  // the flags stay set for ReadTerminalBytes
+    }
+    return true;
 }
 
+// Sends `bytes` and then what changed on the screen, in one write.
+void DrawScreen(bool repaintAll, std::string bytes = {}) {
+    AppendScreenBytes(repaintAll, bytes);
+    if (!WriteTerminal(bytes, false)) ForgetShownScreen();
+}
+
+// --- Taking over and giving back ------------------------------------------
+
+// The locale's charset decides how glyphs are sent (UTF-8 or its own 8-bit
+// set), so the user's LC_CTYPE is taken as it is. A locale that is named but
+// not installed still says by its name whether the terminal speaks UTF-8.
+void ChooseCharacterType() {
+    if (std::setlocale(LC_CTYPE, "") == nullptr) {
+        for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+            const char* name = std::getenv(variable);
+            if (name == nullptr || *name == '\0') continue;
+            if (strcasestr(name, "UTF-8") != nullptr || strcasestr(name, "UTF8") != nullptr)
+                std::setlocale(LC_CTYPE, "C.UTF-8");
+            break;
+        }
+    }
+    Terminal.localeUtf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+}
+
+// Non-blocking, so that a terminal that stops reading never holds the
+// program (see WriteTerminal).
 std::string OpenControllingTerminal() {
-    Terminal.descriptor = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    Terminal.descriptor = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (Terminal.descriptor < 0) {
+        if (errno == EMFILE || errno == ENFILE)
+            return std::string("cannot open the terminal /dev/tty: ") + std::strerror(errno) +
+                   "; raise the limit of open files (ulimit -n)";
         return std::string("needs a terminal to draw on, but /dev/tty cannot be opened (") + std::strerror(errno) +
                "); run it in a terminal window";
     }
     tcgetattr(Terminal.descriptor, &Terminal.shellModes);
-    Terminal.stream = fdopen(Terminal.descriptor, "r+");
-    if (Terminal.stream == nullptr) return std::string("cannot use /dev/tty: ") + std::strerror(errno);
     return {};
 }
 
-// The terminal's string for capability `name`, or null when it has none.
-const char* Capability(const char* name) {
-    char* value = tigetstr(name);
-    return value == reinterpret_cast<char*>(-1) ? nullptr : value;
+// What gives the terminal back to the shell: mouse reporting off, plain
+// colours, the cursor shown, the shell's screen back (or, without an
+// alternate screen, the cursor on the last row, below what was drawn).
+std::string RestoreBytes() {
+    const TerminalCaps& caps = Terminal.caps;
+    std::string bytes = MouseReportingOff;
+    bytes += FormatCap(caps.keypadOff);
+    bytes += FormatCap(caps.resetPen);
+    bytes += FormatCap(caps.showCursor);
+    if (!caps.exitAltScreen.empty())
+        bytes += FormatCap(caps.exitAltScreen);
+    else if (Terminal.rows > 0)
+        bytes += FormatCap(caps.cursorAddress, Terminal.rows - 1, 0);
+    return bytes;
 }
 
-bool HasCapability(const char* name) { return Capability(name) != nullptr; }
-
-void AppendCapability(std::string& bytes, const char* name) {
-    if (const char* value = Capability(name)) bytes += value;
-}
-
-// What endwin would send, prepared now for a crash handler that cannot call it.
+// Prepared now for a crash handler that cannot build it.
 void PrepareEmergencyRestore() {
-    std::string bytes = MouseReportingOff + Terminal.keypadOff;
-    AppendCapability(bytes, "sgr0");
-    AppendCapability(bytes, "cnorm");
-    AppendCapability(bytes, "rmcup");
+    std::string bytes = RestoreBytes();
     Terminal.emergencyLength = std::min(bytes.size(), sizeof Terminal.emergencyRestore);
     std::memcpy(Terminal.emergencyRestore, bytes.data(), Terminal.emergencyLength);
 }
 
-// Ctrl-S would otherwise freeze the screen until Ctrl-Q, which nothing on the
-// screen explains, and Ctrl-\ would end the program as SIGQUIT; on the
-// console both are keys (19 and 28). ncurses keeps the modes as the
-// program's own, so a resume after Ctrl-Z restores them too.
-void TurnOffFlowControlAndQuit() {
-    termios modes{};
-    if (tcgetattr(Terminal.descriptor, &modes) != 0) return;
-    modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+// Keys one at a time without echo; ISIG stays on, so Ctrl-C and Ctrl-Z are
+// signals. CR stays CR (the decoder maps CR and LF to Enter). Ctrl-S would
+// otherwise freeze the screen until Ctrl-Q, which nothing on the screen
+// explains, and Ctrl-\ would end the program as SIGQUIT: on the console both
+// are keys (19 and 28). A LF sent moves down only, as the screen update
+// expects.
+termios ProgramModes(const termios& shell) {
+    termios modes = shell;
+    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL);
+    modes.c_lflag |= ISIG;
+    modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON);
+    modes.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
     modes.c_cc[VQUIT] = _POSIX_VDISABLE;
-    tcsetattr(Terminal.descriptor, TCSADRAIN, &modes);
-    def_prog_mode();
+    return modes;
 }
 
-std::string StartCurses() {
+std::string ReadCapabilities() {
     const char* type = std::getenv("TERM");
     if (type == nullptr || *type == '\0')
         return "TERM is not set; set it to your terminal's type, e.g. TERM=xterm-256color";
-    Terminal.screen = newterm(nullptr, Terminal.stream, Terminal.stream);
-    if (Terminal.screen == nullptr) {
+    errno = 0;
+    if (!ReadTerminalCaps(type, Terminal.descriptor, Terminal.caps)) {
+        // The description may exist but be out of reach: say why, not that
+        // the type is unknown.
+        if (errno == EMFILE || errno == ENFILE)
+            return std::string("cannot read the description of the terminal type \"") + type +
+                   "\": " + std::strerror(errno) + "; raise the limit of open files (ulimit -n)";
         return std::string("does not know the terminal type \"") + type +
                "\"; set TERM to your terminal's type, e.g. TERM=xterm-256color";
     }
-    set_term(Terminal.screen);
-    if (!HasCapability("cup")) {
-        // Nothing was drawn yet, so the terminal is as it was found.
-        endwin();
+    if (Terminal.caps.cursorAddress.empty()) {
         return std::string("cannot place text on a terminal of type \"") + type +
                "\"; run it in a terminal with cursor addressing, e.g. TERM=xterm-256color";
     }
-    cbreak();  // keys one at a time; ISIG stays on, so Ctrl-C and Ctrl-Z are signals
-    noecho();
-    nonl();         // CR stays CR; the decoder maps CR and LF to Enter
-    typeahead(-1);  // ncurses must not look at our input while it draws
-    intrflush(stdscr, FALSE);
-    TurnOffFlowControlAndQuit();
-    if (has_colors()) start_color();
-    curs_set(0);
-    if (const char* on = Capability("smkx")) Terminal.keypadOn = on;
-    if (const char* off = Capability("rmkx")) Terminal.keypadOff = off;
+    Terminal.programModes = ProgramModes(Terminal.shellModes);
     return {};
 }
 
-// Puts our modes and screen on the terminal and draws the model. Used at the
-// start and on every resume.
-void ShowTerminal(bool repaintAll) {
-    DrawScreen(repaintAll);  // the first update after newterm or endwin enters the screen
-    WriteAll(Terminal.descriptor, MouseReportingOn + Terminal.keypadOn);
-    Terminal.shown = true;
-    TerminalShown = 1;
+// Asks once whether the terminal has synchronised updates; the answer comes
+// with the input (TakeOutTerminalAnswers), and nothing waits for it. Asked
+// only of terminals with an alternate screen, the xterm family, which answer
+// or ignore the request; a console such as Linux's could print part of it.
+// The repaint that follows clears whatever a terminal did with it.
+void AskForSynchronizedUpdates(std::string& bytes) {
+    if (Terminal.syncQueried || Terminal.caps.enterAltScreen.empty()) return;
+    Terminal.syncQueried = true;
+    bytes += SynchronizedUpdateQuery;
 }
 
-// Gives the terminal back: mouse reporting off before endwin, which leaves
-// the alternate screen, shows the cursor and restores the shell's modes.
+// The bytes read, less the terminal's answer about synchronised updates.
+// Reads leave room for the start of an answer held from the read before.
+constexpr int AnswerRoom = 16;
+
+int TakeOutTerminalAnswers(uint8_t* buffer, int count, int capacity) {
+    SyncReplyFilter& reply = Terminal.syncReply;
+    if (reply.answered || !Terminal.syncQueried) return count;
+    std::string keys = FilterSyncReply(reply, std::string_view(reinterpret_cast<const char*>(buffer), count));
+    if (reply.answered) UseSynchronizedUpdates(reply.supported);
+    size_t kept = std::min(keys.size(), static_cast<size_t>(capacity));
+    std::memcpy(buffer, keys.data(), kept);
+    return static_cast<int>(kept);
+}
+
+// Puts our modes and screen on the terminal and draws the model, all in one
+// write. Used at the start and on every resume.
+void ShowTerminal(bool repaintAll) {
+    tcsetattr(Terminal.descriptor, TCSANOW, &Terminal.programModes);
+    std::string bytes = FormatCap(Terminal.caps.enterAltScreen);
+    bytes += FormatCap(Terminal.caps.hideCursor);
+    bytes += MouseReportingOn;
+    bytes += FormatCap(Terminal.caps.keypadOn);
+    AskForSynchronizedUpdates(bytes);
+    Terminal.shown = true;
+    TerminalShown = 1;
+    DrawScreen(repaintAll, bytes);
+}
+
+// Gives the terminal back: our modes off, then the shell's terminal modes.
+// TCSANOW: waiting for the output to drain could wait for ever.
 void HideTerminal() {
     if (!Terminal.shown) return;
     Terminal.shown = false;
     TerminalShown = 0;
-    WriteAll(Terminal.descriptor, MouseReportingOff + Terminal.keypadOff);
-    endwin();
-    std::fflush(Terminal.stream);
+    WriteTerminal(RestoreBytes(), true);
+    tcsetattr(Terminal.descriptor, TCSANOW, &Terminal.shellModes);
 }
 
 // --- Acting on signals ----------------------------------------------------
 
-// Takes the terminal's current size into ncurses; true when it changed.
+// Takes the terminal's current size for the drawing; true when it changed.
+// A terminal that cannot tell is taken as 80x25.
 bool TakeTerminalSize() {
     winsize size{};
-    if (ioctl(Terminal.descriptor, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;
-    if (size.ws_row == LINES && size.ws_col == COLS) return false;
-    resizeterm(size.ws_row, size.ws_col);
+    if (ioctl(Terminal.descriptor, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+        if (Terminal.rows > 0) return false;
+        size.ws_col = ScreenColumns;
+        size.ws_row = ScreenRows;
+    }
+    if (size.ws_row == Terminal.rows && size.ws_col == Terminal.columns) return false;
+    Terminal.columns = size.ws_col;
+    Terminal.rows = size.ws_row;
+    SetScreenSize(Terminal.columns, Terminal.rows);
     return true;
+}
+
+// Whether our process group is the terminal's foreground: only then may we
+// draw on it or change its modes.
+bool InForeground() { return tcgetpgrp(Terminal.descriptor) == getpgrp(); }
+
+// Our screen is no longer on the terminal. Restored only while the terminal
+// is still ours: in the background even changing its modes would stop us
+// (SIGTTOU), and what it shows belongs to its new owner.
+void ForgetOrHideTerminal() {
+    if (InForeground()) {
+        HideTerminal();
+        return;
+    }
+    Terminal.shown = false;
+    TerminalShown = 0;
+}
+
+// Gives the terminal away: our screen and modes off, and from now on the
+// ending signals end the process at once.
+void GiveTerminalAway() {
+    ForgetOrHideTerminal();
+    RouteEndingSignals(false);
+}
+
+// Takes the terminal again when it is ours to take: we are in its
+// foreground, and no signal that ends the program came meanwhile.
+void TakeTerminalBack() {
+    if (Terminal.shown || !InForeground()) return;
+    RouteEndingSignals(true);
+    if (TerminatePending) return;
+    TakeTerminalSize();
+    ShowTerminal(true);
 }
 
 // Ctrl-Z: the terminal goes back to the shell, the process stops as a job
 // does (SIGTSTP's default action, so the shell reports a stopped job; an
-// orphaned process is not stopped), and on resume our screen comes back.
+// orphaned process is not stopped), and on resume our screen comes back,
+// unless we were continued in the background.
 void StopAsAJob() {
     std::signal(SIGTSTP, SIG_DFL);
     raise(SIGTSTP);
@@ -297,22 +450,21 @@ void StopAsAJob() {
 }
 
 void Suspend() {
-    HideTerminal();
+    GiveTerminalAway();
     StopAsAJob();
     ContinuePending = 0;
-    TakeTerminalSize();
-    ShowTerminal(true);
+    TakeTerminalBack();
 }
 
 // Acts on what the handlers noted and says whether the caller should come
-// back at once: a request to terminate for the caller to act on, or quiet
-// after a suspend, a resize or a break request.
+// back at once: a request to end for the caller to act on, or quiet after a
+// suspend, a resume, a resize or a break request.
 bool ActOnSignals(TerminalRead& read) {
-    bool acted = false;
     if (TerminatePending) {
         read = TerminalRead{TerminalSignal, 0, TerminatePending};
         return true;
     }
+    bool acted = false;
     if (SuspendPending) {
         SuspendPending = 0;
         if (Terminal.shown)
@@ -322,41 +474,53 @@ bool ActOnSignals(TerminalRead& read) {
         acted = true;
     }
     if (ResizePending || ContinuePending) {
-        // After a stop from outside (SIGSTOP) the screen may have been drawn over.
+        // After a stop from outside (SIGSTOP) the screen may have been drawn
+        // over; after a continue in the background it is not ours to draw.
         ResizePending = 0;
         ContinuePending = 0;
-        if (Terminal.shown) {
+        if (Terminal.shown && !InForeground()) {
+            GiveTerminalAway();
+        } else if (Terminal.shown) {
             TakeTerminalSize();
             DrawScreen(true);
+        } else {
+            TakeTerminalBack();
         }
         acted = true;
     }
-    return acted || BreakRequested;
+    if (TerminatePending) read = TerminalRead{TerminalSignal, 0, TerminatePending};
+    return acted || BreakRequested || TerminatePending;
 }
 
 }  // namespace
 
 std::string OpenTerminal() {
-    if (Terminal.screen != nullptr) return {};
+    if (Terminal.started) return {};
     ChooseCharacterType();
     std::string failure = OpenControllingTerminal();
     if (failure.empty()) failure = OpenWakePipe();
+    if (failure.empty()) failure = ReadCapabilities();
     if (!failure.empty()) return failure;
+    Terminal.started = true;
     InstallSignalRoutes();
-    failure = StartCurses();
-    if (!failure.empty()) return failure;
-    PrepareEmergencyRestore();
-    StartScreenDrawing();
+    StartScreenDrawing(Terminal.caps);
     TakeTerminalSize();
-    ShowTerminal(false);
+    PrepareEmergencyRestore();
+    // Started in the background (`ornivad &`): the screen comes at `fg`.
+    if (InForeground())
+        ShowTerminal(false);
+    else
+        RouteEndingSignals(false);
     return {};
 }
 
-void CloseTerminal() { HideTerminal(); }
+void CloseTerminal() {
+    if (Terminal.shown) ForgetOrHideTerminal();
+}
 
 TerminalInputForm TerminalInput() {
     TerminalInputForm form;
-    form.keys = ReadTerminalKeyStrings();
+    form.keys = Terminal.caps.keys;
     form.escapeDelayMs = EscapeDelayFromEnvironment();
     form.utf8 = Terminal.localeUtf8;
     return form;
@@ -375,8 +539,12 @@ TerminalRead ReadTerminalBytes(uint8_t* buffer, int capacity, int timeoutMs) {
     DrainWakePipe();
     if (ActOnSignals(outcome) || ready <= 0) return outcome;
     if (waits[0].revents & POLLIN) {
-        ssize_t count = read(Terminal.descriptor, buffer, static_cast<size_t>(capacity));
-        if (count > 0) return TerminalRead{TerminalBytes, static_cast<int>(count), 0};
+        int room = capacity > AnswerRoom ? capacity - AnswerRoom : capacity;
+        ssize_t count = read(Terminal.descriptor, buffer, static_cast<size_t>(room));
+        if (count > 0) {
+            int kept = TakeOutTerminalAnswers(buffer, static_cast<int>(count), capacity);
+            return TerminalRead{TerminalBytes, kept, 0};
+        }
         if (count == 0 || errno == EIO) outcome.kind = TerminalGone;
         return outcome;  // EINTR, EAGAIN: nothing this time
     }

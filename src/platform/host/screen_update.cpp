@@ -1,0 +1,282 @@
+// Turning the console model into terminal bytes against the front: a full
+// repaint when the front is unknown, otherwise a walk over the rows that
+// sends each changed cell after the cheapest way there. screen_update.h says
+// what goes in and out; terminal_caps.h and glyph_encoding.h supply the
+// terminal's strings.
+#include "platform/host/screen_update.h"
+
+#include <algorithm>
+
+namespace {
+
+// The ANSI colour showing each console colour 0-7; 8-15 are their bright
+// forms. The two orders differ: console 1 is blue, 4 red, 6 brown.
+constexpr int AnsiColourOfConsole[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// One update in progress: the inputs and the bytes so far.
+struct Update {
+    const ConsoleState& model;
+    const TerminalCaps& caps;
+    const GlyphEncoding& glyphs;
+    ScreenFront& front;
+    std::string& bytes;
+};
+
+// The pen that shows cells of console attribute `attribute`. With 16
+// colours or more every colour is its own; with eight a bright foreground is
+// bold and a bright background its dark colour; without colour any text not
+// in light grey is bold, so a highlight still stands out.
+TerminalPen PenOf(uint8_t attribute, const TerminalCaps& caps) {
+    int foreground = attribute & 0x0F;
+    int background = (attribute >> 4) & 0x0F;
+    TerminalPen pen;
+    if (caps.colours >= 8) {
+        int brightStep = caps.colours >= 16 ? 8 : 0;
+        pen.foreground = AnsiColourOfConsole[foreground & 7] + ((foreground & 8) ? brightStep : 0);
+        pen.background = AnsiColourOfConsole[background & 7] + ((background & 8) ? brightStep : 0);
+        pen.bold = brightStep == 0 && (foreground & 8) != 0;
+    } else {
+        pen.bold = foreground != ColourLightGrey;
+    }
+    if (caps.bold.empty()) pen.bold = false;
+    return pen;
+}
+
+TerminalPen LookOf(const ScreenCell& cell, const Update& update) {
+    TerminalPen pen = PenOf(cell.attribute, update.caps);
+    pen.alternate = update.glyphs.glyphs[cell.ch].alternate;
+    return pen;
+}
+
+// sgr0 leaves the alternate set on unless it holds rmacs itself.
+bool ResetEndsAlternate(const TerminalCaps& caps) {
+    return caps.exitAcs.empty() || caps.resetPen.find(caps.exitAcs) != std::string::npos;
+}
+
+// Only what differs is sent; bold can only be taken back by sgr0, which also
+// drops both colours, so they are set again after it.
+void ChangePen(ScreenFront& front, const TerminalCaps& caps, const TerminalPen& to, std::string& bytes) {
+    TerminalPen from = front.pen;
+    bool reset = !front.penKnown || (from.bold && !to.bold) || (from.foreground >= 0 && to.foreground < 0) ||
+                 (from.background >= 0 && to.background < 0);
+    if (reset && !caps.resetPen.empty()) {
+        bytes += FormatCap(caps.resetPen);
+        bool alternateLeft = front.penKnown ? from.alternate : true;
+        from = TerminalPen{};
+        from.alternate = alternateLeft && !ResetEndsAlternate(caps);
+    } else if (!front.penKnown) {
+        // Nothing to reset with: send every part of the pen.
+        from = TerminalPen{-2, -2, false, !to.alternate};
+    }
+    if (to.bold && !from.bold) bytes += FormatCap(caps.bold);
+    if (to.foreground != from.foreground && to.foreground >= 0) bytes += FormatCap(caps.setForeground, to.foreground);
+    if (to.background != from.background && to.background >= 0) bytes += FormatCap(caps.setBackground, to.background);
+    if (to.alternate != from.alternate) bytes += FormatCap(to.alternate ? caps.enterAcs : caps.exitAcs);
+    front.pen = to;
+    front.penKnown = true;
+}
+
+void ChangePen(Update& update, const TerminalPen& to) { ChangePen(update.front, update.caps, to, update.bytes); }
+
+bool CursorKnown(const ScreenFront& front) { return front.cursorRow >= 0 && front.cursorColumn >= 0; }
+
+bool CellChanged(const Update& update, int row, int column) {
+    const ScreenCell& shown = update.front.cells[row][column];
+    const ScreenCell& wanted = update.model.cells[row][column];
+    return !update.front.cellsKnown || shown.ch != wanted.ch || shown.attribute != wanted.attribute;
+}
+
+std::string Repeated(const std::string& piece, int times) {
+    std::string bytes;
+    for (int i = 0; i < times; ++i) bytes += piece;
+    return bytes;
+}
+
+// Writing the unchanged cells again moves right as well as any move does,
+// when they are few and need no pen change.
+bool RewriteGap(const Update& update, int row, int from, int to, std::string& bytes) {
+    for (int column = from; column < to; ++column) {
+        if (CellChanged(update, row, column)) return false;
+        const ScreenCell& cell = update.model.cells[row][column];
+        if (!(LookOf(cell, update) == update.front.pen) || !update.front.penKnown) return false;
+        const GlyphBytes& glyph = update.glyphs.glyphs[cell.ch];
+        bytes.append(glyph.bytes, glyph.length);
+    }
+    return true;
+}
+
+void KeepShorter(std::string& best, const std::string& candidate, bool usable) {
+    if (usable && !candidate.empty() && candidate.size() < best.size()) best = candidate;
+}
+
+// The cheapest bytes from the known cursor to (row, column) on the same row.
+void MoveAlongRow(const Update& update, int row, int column, std::string& best) {
+    const TerminalCaps& caps = update.caps;
+    int from = update.front.cursorColumn;
+    if (column > from) {
+        int steps = column - from;
+        KeepShorter(best, FormatCap(caps.cursorRight, steps), true);
+        KeepShorter(best, Repeated(caps.cursorRightOne, steps), steps <= 4);
+        std::string gap;
+        KeepShorter(best, gap, RewriteGap(update, row, from, column, gap));
+    } else {
+        KeepShorter(best, Repeated(caps.cursorLeftOne, from - column), from - column <= 4);
+        KeepShorter(best, FormatCap(caps.carriageReturn), column == 0);
+    }
+    KeepShorter(best, FormatCap(caps.columnAddress, column), true);
+}
+
+void MoveCursorTo(Update& update, int row, int column) {
+    ScreenFront& front = update.front;
+    if (front.cursorRow == row && front.cursorColumn == column) return;
+    std::string best = FormatCap(update.caps.cursorAddress, row, column);
+    if (CursorKnown(front) && front.cursorRow == row) MoveAlongRow(update, row, column, best);
+    int down = row - front.cursorRow;
+    if (CursorKnown(front) && column == 0 && down > 0 && down <= 2 && !update.caps.cursorDownOne.empty()) {
+        KeepShorter(best, FormatCap(update.caps.carriageReturn) + Repeated(update.caps.cursorDownOne, down),
+                    !update.caps.carriageReturn.empty());
+    }
+    update.bytes += best;
+    front.cursorRow = row;
+    front.cursorColumn = column;
+}
+
+// After the terminal's last column the cursor waits to wrap or has wrapped,
+// depending on the terminal; it is taken as unknown.
+void AdvanceCursor(ScreenFront& front) {
+    if (++front.cursorColumn >= front.terminalColumns) front.cursorRow = front.cursorColumn = -1;
+}
+
+void SendGlyph(Update& update, int row, int column) {
+    const ScreenCell& cell = update.model.cells[row][column];
+    ChangePen(update, LookOf(cell, update));
+    const GlyphBytes& glyph = update.glyphs.glyphs[cell.ch];
+    update.bytes.append(glyph.bytes, glyph.length);
+    update.front.cells[row][column] = cell;
+}
+
+void WriteCell(Update& update, int row, int column) {
+    MoveCursorTo(update, row, column);
+    SendGlyph(update, row, column);
+    AdvanceCursor(update.front);
+}
+
+// The terminal's bottom-right cell, where a glyph on a terminal that wraps
+// at once would scroll the whole screen up. Such a terminal gets it with
+// wrapping off, or written one cell to the left and pushed right by
+// inserting the left cell's glyph in front of it; with neither, the cell
+// stays as it is.
+void WriteBottomRightCell(Update& update, int row, int column) {
+    const TerminalCaps& caps = update.caps;
+    if (!caps.autoMargins || caps.lateWrap) return WriteCell(update, row, column);
+    if (!caps.marginsOff.empty() && !caps.marginsOn.empty()) {
+        MoveCursorTo(update, row, column);
+        update.bytes += FormatCap(caps.marginsOff);
+        SendGlyph(update, row, column);
+        update.bytes += FormatCap(caps.marginsOn);
+        update.front.cursorRow = update.front.cursorColumn = -1;
+        return;
+    }
+    bool canInsert = !caps.insertChar.empty() || (!caps.enterInsert.empty() && !caps.exitInsert.empty());
+    if (!canInsert || caps.cursorLeftOne.empty() || column == 0) return;
+    MoveCursorTo(update, row, column - 1);
+    SendGlyph(update, row, column);
+    update.bytes += FormatCap(caps.cursorLeftOne);
+    bool oneAtATime = !caps.insertChar.empty();
+    update.bytes += FormatCap(oneAtATime ? caps.insertChar : caps.enterInsert);
+    SendGlyph(update, row, column - 1);
+    if (!oneAtATime) update.bytes += FormatCap(caps.exitInsert);
+    update.front.cursorRow = update.front.cursorColumn = -1;
+}
+
+bool IsBlank(const ScreenCell& cell) { return cell.ch == ' ' || cell.ch == 0; }
+
+// Erasing to the line's end shows the pen's background where the terminal
+// has back-colour erase, and the terminal's own background everywhere;
+// without colours that is the only background there is.
+bool EraseShowsPen(const Update& update) { return update.caps.backColourErase || update.caps.colours == 0; }
+
+// When the row from `column` on is blank in one attribute, erasing it may
+// cost less than writing its changed cells. True when it was erased.
+bool EraseRowEnd(Update& update, int row, int column) {
+    const TerminalCaps& caps = update.caps;
+    if (caps.clearToLineEnd.empty() || !EraseShowsPen(update) || update.front.terminalColumns != ScreenColumns)
+        return false;
+    uint8_t attribute = update.model.cells[row][column].attribute;
+    int lastChanged = column;
+    for (int at = column; at < ScreenColumns; ++at) {
+        const ScreenCell& cell = update.model.cells[row][at];
+        if (!IsBlank(cell) || cell.attribute != attribute) return false;
+        if (CellChanged(update, row, at)) lastChanged = at;
+    }
+    std::string erase = FormatCap(caps.clearToLineEnd);
+    if (static_cast<int>(erase.size()) >= lastChanged - column + 1) return false;
+    MoveCursorTo(update, row, column);
+    TerminalPen pen = PenOf(attribute, caps);
+    pen.alternate = update.front.penKnown && update.front.pen.alternate;
+    ChangePen(update, pen);
+    update.bytes += erase;
+    for (int at = column; at < ScreenColumns; ++at) update.front.cells[row][at] = ScreenCell{' ', attribute};
+    return true;
+}
+
+void UpdateRow(Update& update, int row) {
+    bool lastRow = row == update.front.terminalRows - 1;
+    for (int column = 0; column < ScreenColumns; ++column) {
+        if (!CellChanged(update, row, column)) continue;
+        if (EraseRowEnd(update, row, column)) return;
+        bool corner = lastRow && column == update.front.terminalColumns - 1;
+        if (corner)
+            WriteBottomRightCell(update, row, column);
+        else
+            WriteCell(update, row, column);
+    }
+}
+
+// A clear blanks the terminal in one go. What it leaves is known blank cells
+// in light grey on black where erasing shows the pen; otherwise every cell
+// is written after it.
+void ClearForRepaint(Update& update) {
+    ScreenFront& front = update.front;
+    front.cellsKnown = false;
+    // Some terminals need the alternate set made usable first (vt100's
+    // smacs only shifts to a second set, which enacs makes the line set).
+    if (!update.caps.acsPairs.empty()) update.bytes += FormatCap(update.caps.enableAcs);
+    if (update.caps.clearScreen.empty()) return;
+    ChangePen(update, PenOf(ColourLightGrey, update.caps));
+    update.bytes += FormatCap(update.caps.clearScreen);
+    front.cursorRow = front.cursorColumn = 0;
+    if (!EraseShowsPen(update)) return;
+    for (auto& row : front.cells) std::fill(std::begin(row), std::end(row), ScreenCell{});
+    front.cellsKnown = true;
+}
+
+}  // namespace
+
+void ForgetScreenFront(ScreenFront& front) {
+    ScreenFront fresh;
+    fresh.terminalColumns = front.terminalColumns;
+    fresh.terminalRows = front.terminalRows;
+    front = fresh;
+}
+
+void AppendScreenUpdate(const ConsoleState& model, const TerminalCaps& caps, const GlyphEncoding& glyphs,
+                        ScreenFront& front, std::string& bytes) {
+    Update update{model, caps, glyphs, front, bytes};
+    if (!front.cellsKnown) ClearForRepaint(update);
+    front.noticeShown = false;
+    int rows = std::min(ScreenRows, front.terminalRows);
+    for (int row = 0; row < rows; ++row) UpdateRow(update, row);
+    front.cellsKnown = true;
+}
+
+void AppendSizeNotice(std::string_view notice, const TerminalCaps& caps, ScreenFront& front, std::string& bytes) {
+    if (front.noticeShown) return;
+    ForgetScreenFront(front);
+    ChangePen(front, caps, PenOf(ColourLightGrey, caps), bytes);
+    bytes += FormatCap(caps.clearScreen);
+    bytes += FormatCap(caps.cursorAddress, 0, 0);
+    bytes += notice.substr(0, static_cast<size_t>(std::max(0, front.terminalColumns - 1)));
+    ForgetScreenFront(front);
+    front.noticeShown = true;
+}

@@ -1,0 +1,62 @@
+// What a terminal can do, read once from its terminfo description: the
+// strings that move the cursor, clear, switch screens and set colours, and
+// the flags that decide how the bottom-right cell and erasing behave.
+// screen_update.h turns the console model into bytes with it;
+// glyph_encoding.h uses its alternate character set.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/model/input_decoder.h"
+
+// Every string is the capability as terminfo gives it (parameters not yet
+// filled in); an empty string means the terminal has no such capability.
+struct TerminalCaps {
+    std::string cursorAddress;     // cup: row, column (0-based)
+    std::string columnAddress;     // hpa: column (0-based)
+    std::string cursorRight;       // cuf: n columns right
+    std::string cursorRightOne;    // cuf1
+    std::string cursorLeftOne;     // cub1
+    std::string cursorDownOne;     // cud1
+    std::string carriageReturn;    // cr
+    std::string clearScreen;       // clear: blanks everything, cursor home
+    std::string clearToLineEnd;    // el
+    std::string enterAltScreen;    // smcup
+    std::string exitAltScreen;     // rmcup
+    std::string hideCursor;        // civis
+    std::string showCursor;        // cnorm
+    std::string setForeground;     // setaf: ANSI colour number
+    std::string setBackground;     // setab: ANSI colour number
+    std::string resetPen;          // sgr0: plain, default colours, alternate set off
+    std::string bold;              // bold
+    std::string enableAcs;         // enacs: makes the alternate set usable
+    std::string enterAcs;          // smacs
+    std::string exitAcs;           // rmacs
+    std::string acsPairs;          // acsc: pairs of (line-drawing letter, what to send)
+    std::string insertChar;        // ich1
+    std::string enterInsert;       // smir
+    std::string exitInsert;        // rmir
+    std::string marginsOff;        // rmam: no wrap after the last column
+    std::string marginsOn;         // smam
+    std::string keypadOn;          // smkx: cursor keys in application form
+    std::string keypadOff;         // rmkx
+    int colours = 0;               // colors; 0 when it has none or no setaf/setab
+    bool backColourErase = false;  // bce: erased cells take the background in force
+    bool autoMargins = false;      // am: writing the last column wraps
+    bool lateWrap = false;         // xenl: the wrap waits for the next glyph
+    // The strings its keys send, for the input decoder (terminal_keys.h).
+    std::vector<KeyString> keys;
+};
+
+// Reads the description of terminal type `type` (TERM) through terminfo.
+// `descriptor` is the terminal the description is for (any descriptor will
+// do for tests). False when the type is unknown; `caps` is then untouched.
+// Leaves no terminfo state behind: the strings are copies.
+bool ReadTerminalCaps(const char* type, int descriptor, TerminalCaps& caps);
+
+// A capability with its parameters filled in and any padding ("$<5>")
+// dropped: terminal emulators need no delays and the bytes go in one write.
+std::string FormatCap(const std::string& capability);
+std::string FormatCap(const std::string& capability, int first);
+std::string FormatCap(const std::string& capability, int first, int second);

@@ -1,0 +1,321 @@
+// The screen update against a terminal emulator and byte for byte: what the
+// terminal shows after an update is the model, an unchanged model sends
+// nothing, and the bytes take the short ways (cursor moves, colour changes,
+// erasing) on terminals with and without colour, back-colour erase and
+// late wrapping.
+#include "platform/host/screen_update.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "harness/emulated_screen.h"
+#include "platform/model/cp437.h"
+
+namespace {
+
+constexpr uint8_t Grey = ColourLightGrey;
+constexpr uint8_t Red = ColourRed;
+
+TerminalCaps CapsOf(const char* type) {
+    TerminalCaps caps;
+    EXPECT_TRUE(ReadTerminalCaps(type, 1, caps)) << type;
+    return caps;
+}
+
+// Writes `text` into the model from 1-based (column, row), no wrapping.
+void Put(ConsoleState& model, int column, int row, std::string_view text, uint8_t attribute) {
+    for (char c : text) model.cells[row - 1][column++ - 1] = ScreenCell{static_cast<uint8_t>(c), attribute};
+}
+
+// The main menu as the selection list draws it, the highlight on `row`.
+ConsoleState MenuModel(int highlightRow) {
+    ConsoleState model;
+    const char* lines[] = {"Ornivad", "", "View Hosts", "View Decks", "View Decker", "Exeunt"};
+    for (int row = 1; row <= 6; ++row) Put(model, 1, row, lines[row - 1], row == highlightRow ? Red : Grey);
+    model.cells[6][0].attribute = ColourBlack;  // the parked cursor
+    return model;
+}
+
+// A sheet: a line of text on every row.
+ConsoleState SheetModel() {
+    ConsoleState model;
+    for (int row = 1; row <= 25; ++row) Put(model, 1, row, "Sheet row " + std::to_string(row) + ": some value", Grey);
+    return model;
+}
+
+// All 256 glyphs, 32 to a row from row 1, in changing colours.
+ConsoleState GlyphModel() {
+    ConsoleState model;
+    for (int ch = 0; ch < 256; ++ch) {
+        uint8_t attribute = static_cast<uint8_t>((ch % 3 == 0) ? Red : (ch % 3 == 1) ? Grey : 0x0F);
+        model.cells[ch / 32][ch % 32 * 2] = ScreenCell{static_cast<uint8_t>(ch), attribute};
+    }
+    return model;
+}
+
+ConsoleState CornerModel() {
+    ConsoleState model;
+    Put(model, 1, 1, "top row stays on top", Grey);
+    Put(model, 71, 25, "bottom end", Red);
+    return model;
+}
+
+// A terminal: its caps, glyph bytes, the front and an emulator of its size.
+struct TestTerminal {
+    TerminalCaps caps;
+    GlyphEncoding glyphs;
+    ScreenFront front;
+    EmulatedScreen screen;
+    TestTerminal(const TerminalCaps& terminalCaps, int columns = 80, int rows = 25, const char* charset = "UTF-8")
+        : caps(terminalCaps), glyphs(MakeGlyphEncoding(charset, terminalCaps)), screen(columns, rows) {
+        front.terminalColumns = columns;
+        front.terminalRows = rows;
+    }
+};
+
+std::string Present(TestTerminal& terminal, const ConsoleState& model) {
+    std::string bytes;
+    AppendScreenUpdate(model, terminal.caps, terminal.glyphs, terminal.front, bytes);
+    FeedEmulator(terminal.screen, bytes);
+    return bytes;
+}
+
+int AnsiForeground(uint8_t attribute, const TerminalCaps& caps) {
+    constexpr int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    int colour = attribute & 0x0F;
+    return ansi[colour & 7] + ((colour & 8) && caps.colours >= 16 ? 8 : 0);
+}
+
+// The emulator shows the model's rows that fit, glyph by glyph, in the
+// model's colours on black, or bold for the highlight without colours.
+void ExpectShowsModel(const TestTerminal& terminal, const ConsoleState& model) {
+    int rows = std::min(ScreenRows, terminal.screen.rows);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < ScreenColumns; ++column) {
+            SCOPED_TRACE(testing::Message() << "column " << column + 1 << ", row " << row + 1);
+            const ScreenCell& cell = model.cells[row][column];
+            EmulatedCell shown = EmulatedCellAt(terminal.screen, column, row);
+            ASSERT_EQ(shown.glyph, cell.ch == 0xFF ? U'\u00A0' : Cp437ToUnicode[cell.ch]);
+            bool blank = cell.ch == ' ' || cell.ch == 0 || cell.ch == 0xFF;
+            if (terminal.caps.colours > 0) {
+                ASSERT_EQ(shown.background, 0);
+                if (!blank) {
+                    ASSERT_EQ(shown.foreground, AnsiForeground(cell.attribute, terminal.caps));
+                }
+            } else if (!blank) {
+                ASSERT_EQ(shown.bold, (cell.attribute & 0x0F) != Grey);
+            }
+        }
+    }
+}
+
+TerminalCaps WithoutBce(TerminalCaps caps) {
+    caps.backColourErase = false;
+    return caps;
+}
+
+// A terminal that wraps (and so scrolls) as soon as the last cell is written.
+TerminalCaps EarlyWrap(TerminalCaps caps, bool keepMarginSwitch, bool keepInsert) {
+    caps.lateWrap = false;
+    if (!keepMarginSwitch) caps.marginsOff = caps.marginsOn = "";
+    if (!keepInsert) caps.insertChar = caps.enterInsert = caps.exitInsert = "";
+    return caps;
+}
+
+}  // namespace
+
+TEST(ScreenUpdate, TerminalShowsTheModelAndAnUnchangedModelSendsNothing) {
+    struct Case {
+        const char* name;
+        TerminalCaps caps;
+        int columns;
+        int rows;
+        ConsoleState before;
+        ConsoleState after;
+    };
+    TerminalCaps xterm = CapsOf("xterm-256color");
+    TerminalCaps linux = CapsOf("linux");
+    ConsoleState blank;
+    // clang-format off
+    const Case cases[] = {
+        {"menu highlight move",               xterm,                            80, 25, MenuModel(3),  MenuModel(4)},
+        {"menu on vt100, highlight bold",     CapsOf("vt100"),                  80, 25, MenuModel(3),  MenuModel(4)},
+        {"menu on screen, no bce",            CapsOf("screen"),                 80, 25, MenuModel(4),  MenuModel(6)},
+        {"all glyphs in colour runs",         xterm,                            80, 25, blank,         GlyphModel()},
+        {"all glyphs, eight colours",         linux,                            80, 25, MenuModel(3),  GlyphModel()},
+        {"sheet to menu erases rows",         xterm,                            80, 25, SheetModel(),  MenuModel(3)},
+        {"menu to sheet",                     WithoutBce(xterm),                80, 25, MenuModel(3),  SheetModel()},
+        {"bottom-right, late wrap",           xterm,                            80, 25, blank,         CornerModel()},
+        {"bottom-right, margins off",         EarlyWrap(xterm, true, false),    80, 25, blank,         CornerModel()},
+        {"bottom-right, by inserting",        EarlyWrap(linux, false, true),    80, 25, SheetModel(),  CornerModel()},
+        {"bottom-right of the 80x24 view",    EarlyWrap(xterm, true, false),    80, 24, SheetModel(),  CornerModel()},
+        {"larger terminal",                   xterm,                           100, 30, SheetModel(),  CornerModel()},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestTerminal terminal(c.caps, c.columns, c.rows);
+        Present(terminal, c.before);
+        ExpectShowsModel(terminal, c.before);
+        Present(terminal, c.after);
+        ExpectShowsModel(terminal, c.after);
+        EXPECT_EQ(Present(terminal, c.after), "");
+    }
+}
+
+// A terminal without a way to write its last cell safely leaves it alone
+// rather than scroll the screen.
+// (The emulator itself wraps late, so the bytes show the way taken.)
+TEST(ScreenUpdate, BottomRightCellNeverScrolls) {
+    TestTerminal terminal(EarlyWrap(CapsOf("xterm-256color"), false, false));
+    Present(terminal, CornerModel());
+    EXPECT_EQ(EmulatedRowText(terminal.screen, 0).substr(0, 20), "top row stays on top");
+    EXPECT_EQ(EmulatedRowText(terminal.screen, 24).substr(70), "bottom en ");
+
+    struct Case {
+        const char* name;
+        TerminalCaps caps;
+        std::string corner;  // the bytes from column 79 on
+    };
+    const Case cases[] = {
+        {"late wrap: written as it is", CapsOf("xterm-256color"), "nd"},
+        {"margins off around it", EarlyWrap(CapsOf("xterm-256color"), true, false), "n\x1b[?7ld\x1b[?7h"},
+        {"written left and pushed right", EarlyWrap(CapsOf("linux"), false, true), "d\b\x1b[@n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestTerminal corner(c.caps);
+        std::string bytes = Present(corner, CornerModel());
+        EXPECT_EQ(bytes.substr(bytes.size() - c.corner.size()), c.corner);
+    }
+}
+
+TEST(ScreenUpdate, MainMenuMoveIsShort) {
+    TestTerminal terminal(CapsOf("xterm-256color"));
+    Present(terminal, MenuModel(3));
+    std::string down = Present(terminal, MenuModel(4));
+    EXPECT_EQ(down, "\x1b[3;1H\x1b[37mView Hosts\r\n\x1b[31mView Decks");
+    EXPECT_LE(down.size(), 45u);
+    std::string up = Present(terminal, MenuModel(3));
+    EXPECT_EQ(up, "\x1b[3;1HView Hosts\r\n\x1b[37mView Decks");  // red is still the pen
+}
+
+// From a cursor left after the cell at (2, 5), one changed cell: the bytes
+// that reach it.
+TEST(ScreenUpdate, CheapestCursorMove) {
+    struct Case {
+        const char* name;
+        int column;
+        int row;
+        std::string expected;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"the next cell",              3,  5, "X"},
+        {"one cell on: rewrite it",    4,  5, "cX"},
+        {"three cells on: rewrite",    6,  5, "cdeX"},
+        {"far on the row",            30,  5, "\x1b[27CX"},
+        {"one cell back",              2,  5, "\bX"},
+        {"back to the row's start",    1,  5, "\rX"},
+        {"start of the next row",      1,  6, "\r\nX"},
+        {"elsewhere",                 10,  9, "\x1b[9;10HX"},
+        {"a row above",                1,  3, "\x1b[3;1HX"},
+    };
+    // clang-format on
+    ConsoleState base;
+    for (int row = 1; row <= 25; ++row) Put(base, 1, row, "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz", Grey);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestTerminal terminal(CapsOf("xterm-256color"));
+        ConsoleState model = base;
+        Present(terminal, model);
+        Put(model, 1, 5, "AB", Grey);  // leaves the cursor on (3, 5)
+        Present(terminal, model);
+        Put(model, c.column, c.row, "X", Grey);
+        EXPECT_EQ(Present(terminal, model), c.expected);
+        ExpectShowsModel(terminal, model);
+    }
+}
+
+// Colour changes only where the colour changes, and never a reset to the
+// terminal's default between runs.
+TEST(ScreenUpdate, ColourRunsChangeOnlyWhatDiffers) {
+    TestTerminal terminal(CapsOf("xterm-256color"));
+    ConsoleState model;
+    std::string first = Present(terminal, model);
+    EXPECT_EQ(first, "\x1b(B\x1b[m\x1b[37m\x1b[40m\x1b[H\x1b[2J");  // black held explicitly, then cleared
+    Put(model, 1, 1, "AB", Red);
+    Put(model, 3, 1, "CD", Grey);
+    Put(model, 5, 1, "EF", Red);
+    Put(model, 7, 1, "GH", 0x4C);  // light red on red: bright colours and another background
+    EXPECT_EQ(Present(terminal, model), "\x1b[31mAB\x1b[37mCD\x1b[31mEF\x1b[91m\x1b[41mGH");
+}
+
+TEST(ScreenUpdate, WithoutColourTheHighlightIsBold) {
+    TestTerminal terminal(CapsOf("vt100"));
+    Present(terminal, MenuModel(3));
+    // Bold can only be ended by sgr0 (which on vt100 also leaves the alternate set).
+    EXPECT_EQ(Present(terminal, MenuModel(4)), "\x1b[3;1H\x1b[m\x0fView Hosts\r\n\x1b[1mView Decks");
+}
+
+TEST(ScreenUpdate, WithoutBceEveryCellIsWrittenOnARepaint) {
+    TestTerminal terminal(WithoutBce(CapsOf("xterm-256color")));
+    std::string bytes = Present(terminal, ConsoleState{});
+    EXPECT_GE(bytes.size(), 80u * 25u);
+    EXPECT_EQ(bytes.find("\x1b[K"), std::string::npos);  // erasing would show the default background
+    ExpectShowsModel(terminal, ConsoleState{});
+}
+
+// Line glyphs in an ASCII locale go through the alternate set, switched on
+// and off around them only.
+TEST(ScreenUpdate, AlternateSetAroundLineGlyphs) {
+    struct Case {
+        const char* type;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"xterm-256color", "\x1b(0lqk\x1b(Baa\x1b(0q"},
+        {"vt100",
+         "\x0elqk\x0f"
+         "aa\x0eq"},  // shifts to the second set, which enacs made the line set
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        TestTerminal terminal(CapsOf(c.type), 80, 25, "ANSI_X3.4-1968");
+        ConsoleState model;
+        Present(terminal, model);
+        const uint8_t line[] = {0xC9, 0xCD, 0xBB, 'a', 0x84, 0xC4};  // ╔═╗aä─
+        for (int i = 0; i < 6; ++i) model.cells[0][i] = ScreenCell{line[i], Grey};
+        EXPECT_EQ(Present(terminal, model), c.expected);
+        EXPECT_EQ(EmulatedRowText(terminal.screen, 0).substr(0, 14), "┌─┐aa─");
+    }
+}
+
+TEST(ScreenUpdate, Latin1LocaleSendsLatin1Bytes) {
+    TestTerminal terminal(CapsOf("xterm-256color"), 80, 25, "ISO-8859-1");
+    ConsoleState model;
+    Present(terminal, model);
+    const uint8_t word[] = {'G', 'r', 0x94, 0xE1, 'e', ' ', 0x8E, 0x99, 0x9A, 0x84, 0x81};  // Größe ÄÖÜäü
+    for (int i = 0; i < 11; ++i) model.cells[0][i] = ScreenCell{word[i], Grey};
+    EXPECT_EQ(Present(terminal, model),
+              "Gr\xF6\xDF"
+              "e \xC4\xD6\xDC\xE4\xFC");
+}
+
+TEST(ScreenUpdate, SizeNoticeOnceThenAFullRepaint) {
+    TestTerminal terminal(CapsOf("xterm-256color"), 60, 20);
+    Present(terminal, MenuModel(3));
+    std::string notice;
+    AppendSizeNotice("Please enlarge the terminal", terminal.caps, terminal.front, notice);
+    FeedEmulator(terminal.screen, notice);
+    EXPECT_EQ(EmulatedRowText(terminal.screen, 0).substr(0, 27), "Please enlarge the terminal");
+    EXPECT_EQ(EmulatedRowText(terminal.screen, 2).substr(0, 10), std::string(10, ' '));
+    std::string again;
+    AppendSizeNotice("Please enlarge the terminal", terminal.caps, terminal.front, again);
+    EXPECT_EQ(again, "");
+    std::string repaint;
+    AppendScreenUpdate(MenuModel(3), terminal.caps, terminal.glyphs, terminal.front, repaint);
+    EXPECT_NE(repaint.find("\x1b[2J"), std::string::npos);
+}
