@@ -496,9 +496,24 @@ TEST_P(SignalEndsTest, EndsWithItsStatusAndTheTerminalGivenBack) {
 }
 
 const Ending kEndings[] = {
-    {"SIGTERM", SIGTERM, 128 + SIGTERM}, {"SIGHUP", SIGHUP, 128 + SIGHUP},
-    {"SIGQUIT", SIGQUIT, 128 + SIGQUIT}, {"SIGINT", SIGINT, 255},
+    {"SIGTERM", SIGTERM, 128 + SIGTERM},
+    {"SIGHUP", SIGHUP, 128 + SIGHUP},
+    {"SIGQUIT", SIGQUIT, 128 + SIGQUIT},
+    {"SIGINT", SIGINT, 255},
     {"MasterClosed", 0, 128 + SIGHUP},
+    // Every other signal whose default is to end the process.
+    {"SIGUSR1", SIGUSR1, 128 + SIGUSR1},
+    {"SIGUSR2", SIGUSR2, 128 + SIGUSR2},
+    {"SIGALRM", SIGALRM, 128 + SIGALRM},
+    {"SIGVTALRM", SIGVTALRM, 128 + SIGVTALRM},
+    {"SIGPROF", SIGPROF, 128 + SIGPROF},
+    {"SIGXCPU", SIGXCPU, 128 + SIGXCPU},
+    {"SIGXFSZ", SIGXFSZ, 128 + SIGXFSZ},
+    {"SIGPWR", SIGPWR, 128 + SIGPWR},
+    {"SIGIO", SIGIO, 128 + SIGIO},
+    {"SIGSYS", SIGSYS, 128 + SIGSYS},
+    {"SIGTRAP", SIGTRAP, 128 + SIGTRAP},
+    {"SIGSTKFLT", SIGSTKFLT, 128 + SIGSTKFLT},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryState, SignalEndsTest,

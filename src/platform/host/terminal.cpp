@@ -317,17 +317,27 @@ termios ProgramModes(const termios& shell) {
     return modes;
 }
 
+// EMFILE or ENFILE when no file can be opened now (the process or the
+// system is out of descriptors), else 0.
+int ErrorOfOpeningAFile() {
+    int fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        close(fd);
+        return 0;
+    }
+    return errno == EMFILE || errno == ENFILE ? errno : 0;
+}
+
 std::string ReadCapabilities() {
     const char* type = std::getenv("TERM");
     if (type == nullptr || *type == '\0')
         return "TERM is not set; set it to your terminal's type, e.g. TERM=xterm-256color";
-    errno = 0;
     if (!ReadTerminalCaps(type, Terminal.descriptor, Terminal.caps)) {
         // The description may exist but be out of reach: say why, not that
         // the type is unknown.
-        if (errno == EMFILE || errno == ENFILE)
+        if (int err = ErrorOfOpeningAFile(); err != 0)
             return std::string("cannot read the description of the terminal type \"") + type +
-                   "\": " + std::strerror(errno) + "; raise the limit of open files (ulimit -n)";
+                   "\": " + std::strerror(err) + "; raise the limit of open files (ulimit -n)";
         return std::string("does not know the terminal type \"") + type +
                "\"; set TERM to your terminal's type, e.g. TERM=xterm-256color";
     }
