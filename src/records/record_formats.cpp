@@ -9,6 +9,8 @@ namespace {
 
 int8_t DecodeNumber(const uint8_t* bytes, int offset) { return static_cast<int8_t>(bytes[offset]); }
 
+bool IsTextFieldCut(const uint8_t* field, int width) { return field[0] > width - 1; }
+
 }  // namespace
 
 Text DecodeTextField(const uint8_t* field, int width) {
@@ -59,6 +61,16 @@ HostRecord DecodeHostRecord(const uint8_t* bytes) {
     return host;
 }
 
+HostTextCuts FindHostTextCuts(const uint8_t* bytes) {
+    HostTextCuts cuts;
+    cuts.name = IsTextFieldCut(bytes, HostNameWidth);
+    for (int i = 0; i < HostThresholdCount; ++i) {
+        cuts.thresholdNames[i] =
+            IsTextFieldCut(bytes + HostThresholdNamesAt + HostThresholdNameWidth * i, HostThresholdNameWidth);
+    }
+    return cuts;
+}
+
 /* DeckRecord, 4003 bytes.
  *
  *   offset  width  field        encoding
@@ -100,6 +112,15 @@ DeckRecord DecodeDeckRecord(const uint8_t* bytes) {
     return deck;
 }
 
+DeckTextCuts FindDeckTextCuts(const uint8_t* bytes) {
+    DeckTextCuts cuts;
+    cuts.type = IsTextFieldCut(bytes, DeckTypeWidth);
+    for (int i = 0; i < DeckValueCount; ++i) {
+        cuts.valueNames[i] = IsTextFieldCut(bytes + DeckValueNamesAt + DeckValueNameWidth * i, DeckValueNameWidth);
+    }
+    return cuts;
+}
+
 /* DeckerRecord, 129 bytes.
  *
  *   offset  width  field           encoding
@@ -116,6 +137,12 @@ DeckerRecord DecodeDeckerRecord(const uint8_t* bytes) {
     decker.name = DecodeTextField(bytes, DeckerNameWidth);
     decker.computerSkill = DecodeNumber(bytes, DeckerSkillAt);
     return decker;
+}
+
+DeckerTextCuts FindDeckerTextCuts(const uint8_t* bytes) {
+    DeckerTextCuts cuts;
+    cuts.name = IsTextFieldCut(bytes, DeckerNameWidth);
+    return cuts;
 }
 
 namespace {
