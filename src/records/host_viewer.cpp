@@ -41,9 +41,7 @@ void AddThresholdRows(const HostRecord& host, SheetRows& rows) {
 
 }  // namespace
 
-bool IsThresholdShown(int8_t threshold) {
-    return threshold != UnusedThresholdLow && threshold != UnusedThresholdHigh;
-}
+bool IsThresholdShown(int8_t threshold) { return threshold != UnusedThresholdLow && threshold != UnusedThresholdHigh; }
 
 SheetRows HostSheetRows(const HostRecord& host) {
     SheetRows rows;
