@@ -48,7 +48,8 @@ constexpr const char* UsageLine = "Usage: ornivad [DIR] | [-C DIR] --print KIND 
 
 std::vector<option> LongOptions() {
     std::vector<option> options;
-    for (const OptionEntry& entry : OptionEntries) options.push_back({entry.name, entry.hasArgument, nullptr, entry.code});
+    for (const OptionEntry& entry : OptionEntries)
+        options.push_back({entry.name, entry.hasArgument, nullptr, entry.code});
     options.push_back({nullptr, 0, nullptr, 0});
     return options;
 }
@@ -112,7 +113,8 @@ void TakeOperands(ParseState& state, const std::vector<std::string>& operands) {
             line.folder = operands.front();
         }
     } else if (line.mode == RunMode::Print) {
-        if (operands.size() > 1) SetProblem(line, "--print takes one NAME at most: '" + operands[1] + "' is a second one");
+        if (operands.size() > 1)
+            SetProblem(line, "--print takes one NAME at most: '" + operands[1] + "' is a second one");
         if (!operands.empty()) {
             line.hasName = true;
             line.name = operands.front();

@@ -40,7 +40,8 @@ int RunCodeForFolderError(int err) {
 std::string DataFolderFor(const std::string& dir) {
     std::string folder = WithoutTrailingSlashes(dir);
     size_t slash = folder.rfind('/');
-    std::string_view last = slash == std::string::npos ? std::string_view(folder) : std::string_view(folder).substr(slash + 1);
+    std::string_view last =
+        slash == std::string::npos ? std::string_view(folder) : std::string_view(folder).substr(slash + 1);
     if (!IsZvkName(last)) return dir;
     return folder + "/..";
 }

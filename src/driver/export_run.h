@@ -10,8 +10,8 @@
 #include "driver/sheet_print.h"
 
 struct RecordFileRead {
-    int code = 0;          // 0, or the run-time code of the failed operation
-    std::string message;   // one line for standard error when `code` is not 0
+    int code = 0;         // 0, or the run-time code of the failed operation
+    std::string message;  // one line for standard error when `code` is not 0
     RecordBytesList records;
 };
 
