@@ -94,9 +94,14 @@ TEST(DataFolderTest, TheZvkFolderItselfMeansItsParent) {
         const char* dir;
         const char* folder;
     } cases[] = {
-        {"/data/game", "/data/game"},     {"/data/game/", "/data/game/"},      {"/data/game/zvk", "/data/game/zvk/.."},
-        {"/data/game/ZVK//", "/data/game/ZVK/.."}, {"zVk", "zVk/.."},     {"zvkx", "zvkx"},
-        {"/data/xzvk", "/data/xzvk"},     {"/", "/"},
+        {"/data/game", "/data/game"},
+        {"/data/game/", "/data/game/"},
+        {"/data/game/zvk", "/data/game/zvk/.."},
+        {"/data/game/ZVK//", "/data/game/ZVK/.."},
+        {"zVk", "zVk/.."},
+        {"zvkx", "zvkx"},
+        {"/data/xzvk", "/data/xzvk"},
+        {"/", "/"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dir);

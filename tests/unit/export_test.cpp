@@ -40,7 +40,7 @@ HostRecord SampleHost() {
     host.control = 127;
     host.files = -1;
     host.index = 0;
-    const std::pair<int, const char*> thresholds[] = {{0, "frei"}, {5, "Alarm"}, {127, "unbenutzt"},
+    const std::pair<int, const char*> thresholds[] = {{0, "frei"},  {5, "Alarm"}, {127, "unbenutzt"},
                                                       {-1, "Spür"}, {-128, ""},   {126, "Höhe"}};
     for (size_t i = 0; i < std::size(thresholds); ++i) {
         host.thresholds[i] = static_cast<int8_t>(thresholds[i].first);
@@ -93,8 +93,7 @@ void ExpectPrintMatchesScreen(RecordKind kind, const Record& record, const Recor
 TEST(PrintTest, EachSheetPrintsAsTheScreenShowsIt) {
     ExpectPrintMatchesScreen(RecordKind::Hosts, SampleHost(), EncodeHostRecord(SampleHost()), WriteHostSheet);
     ExpectPrintMatchesScreen(RecordKind::Decks, SampleDeck(), EncodeDeckRecord(SampleDeck()), WriteDeckSheet);
-    ExpectPrintMatchesScreen(RecordKind::Deckers, SampleDecker(), EncodeDeckerRecord(SampleDecker()),
-                             WriteDeckerSheet);
+    ExpectPrintMatchesScreen(RecordKind::Deckers, SampleDecker(), EncodeDeckerRecord(SampleDecker()), WriteDeckerSheet);
 }
 
 TEST(PrintTest, SheetsInFileOrderWithOneEmptyLineBetween) {
@@ -142,7 +141,9 @@ TEST(Utf8TextTest, NamesMatchAfterDecodingAndFoldingCase) {
         const char* typed;
         bool matches;
     } cases[] = {
-        {"Stra\xe1" "e", "STRAßE", true},  // ß has no capital in code page 437
+        {"Stra\xe1"
+         "e",
+         "STRAßE", true},  // ß has no capital in code page 437
         {"\x8e\x99\x9a\x90\xa5", "äöüéñ", true},
         {"\xe4\xe9", "σθ", true},  // Σ Θ
         {"\x01", "☺", true},
