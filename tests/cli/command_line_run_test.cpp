@@ -77,28 +77,41 @@ TEST(CommandLineRunTest, FailuresSayWhatInOneLineAndEndWithTheirCode) {
         {{"one", "two"}, 64, "ornivad: one DIR at most: 'two' is a second one (see ornivad --help)", 2},
         {{"--print", "hostz"}, 64, "ornivad: unknown KIND 'hostz' (hosts, decks or deckers) (see ornivad --help)", 2},
         {{"--json"}, 64, "ornivad: option '--json' needs an argument (see ornivad --help)", 2},
-        {{"--json", "deckers", "Kröte"}, 64,
-         "ornivad: --json takes no NAME or DIR: 'Kröte' (use -C DIR for a folder) (see ornivad --help)", 2},
-        {{"missing"}, 3, "ornivad: missing: No such file or directory (DIR is the folder that holds the zvk folder)", 1},
-        {{"-C", "missing", "--json", "deckers"}, 3,
-         "ornivad: missing: No such file or directory (DIR is the folder that holds the zvk folder)", 1},
-        {{"-C", "no-zvk", "--print", "deckers"}, 3,
+        {{"--json", "deckers", "Kröte"},
+         64,
+         "ornivad: --json takes no NAME or DIR: 'Kröte' (use -C DIR for a folder) (see ornivad --help)",
+         2},
+        {{"missing"},
+         3,
+         "ornivad: missing: No such file or directory (DIR is the folder that holds the zvk folder)",
+         1},
+        {{"-C", "missing", "--json", "deckers"},
+         3,
+         "ornivad: missing: No such file or directory (DIR is the folder that holds the zvk folder)",
+         1},
+        {{"-C", "no-zvk", "--print", "deckers"},
+         3,
          "ornivad: $/no-zvk/zvk/Decker.zvk: No such file or directory (start ornivad in the folder that holds the zvk "
          "folder)",
          1},
-        {{"-C", "no-file", "--json", "deckers"}, 2,
+        {{"-C", "no-file", "--json", "deckers"},
+         2,
          "ornivad: $/no-file/zvk/Decker.zvk: No such file or directory (start ornivad in the folder that holds the zvk "
          "folder)",
          1},
-        {{"--json", "hosts"}, 2,
+        {{"--json", "hosts"},
+         2,
          "ornivad: $/zvk/Hosts.zvk: No such file or directory (start ornivad in the folder that holds the zvk folder)",
          1},
-        {{"-C", "damaged", "--print", "deckers"}, 100,
+        {{"-C", "damaged", "--print", "deckers"},
+         100,
          "ornivad: $/damaged/zvk/Decker.zvk: the file ends inside a record (it is 134 bytes long, records are 129 "
          "bytes); the file is damaged or cut short",
          1},
-        {{"-C", "folder-as-file", "--json", "deckers"}, 5,
-         "ornivad: $/folder-as-file/zvk/Decker.zvk: not a regular file; a record file is expected here", 1},
+        {{"-C", "folder-as-file", "--json", "deckers"},
+         5,
+         "ornivad: $/folder-as-file/zvk/Decker.zvk: not a regular file; a record file is expected here",
+         1},
     };
     std::string canonical = std::filesystem::canonical(folder.path);
     for (Case& c : cases) {
@@ -128,9 +141,14 @@ TEST(CommandLineRunTest, EveryFormOfDirReadsTheSameFolder) {
     struct Case {
         std::string dir;
     } cases[] = {
-        {scratch.path + "/game"}, {scratch.path + "/game/zvk"}, {scratch.path + "/game/zvk/"},
-        {"game"},                 {"game/zvk"},                 {"game2"},
-        {"game2/ZVK"},            {scratch.path + "/game2/ZVK//"},
+        {scratch.path + "/game"},
+        {scratch.path + "/game/zvk"},
+        {scratch.path + "/game/zvk/"},
+        {"game"},
+        {"game/zvk"},
+        {"game2"},
+        {"game2/ZVK"},
+        {scratch.path + "/game2/ZVK//"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dir);
@@ -194,9 +212,8 @@ void ExpectText(const Json& object, const std::string& key, const Text& written,
     for (uint8_t byte : TextView(written)) {
         // The writer's own letters (ä ö ü Ä Ö Ü ß é) and ASCII: turned back
         // by hand, not through the program's table.
-        static const std::pair<uint8_t, const char*> letters[] = {{0x84, "ä"}, {0x94, "ö"}, {0x81, "ü"},
-                                                                  {0x8E, "Ä"}, {0x99, "Ö"}, {0x9A, "Ü"},
-                                                                  {0xE1, "ß"}, {0x82, "é"}};
+        static const std::pair<uint8_t, const char*> letters[] = {{0x84, "ä"}, {0x94, "ö"}, {0x81, "ü"}, {0x8E, "Ä"},
+                                                                  {0x99, "Ö"}, {0x9A, "Ü"}, {0xE1, "ß"}, {0x82, "é"}};
         bool found = false;
         for (const auto& [cp437, letter] : letters) {
             if (byte == cp437) {
