@@ -169,8 +169,8 @@ std::string HelpText() {
     text +=
         "\n"
         "Exit status: 0 after Exeunt or a finished export; 2, 3, 5, 100 ... the code\n"
-        "of a failed file operation (3 also for a DIR that cannot be entered); 64 a\n"
-        "command line not understood; 255 after Ctrl-C. See ornivad(1).\n";
+        "of a failed file operation (3 also for a missing DIR); 64 a command line not\n"
+        "understood; 255 after Ctrl-C. See ornivad(1).\n";
     return text;
 }
 
