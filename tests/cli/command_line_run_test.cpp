@@ -125,7 +125,9 @@ TEST(CommandLineRunTest, FailuresSayWhatInOneLineAndEndWithTheirCode) {
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(FirstLine(run.err), c.firstLine);
         EXPECT_EQ(LineCount(run.err), c.lines);
-        if (c.lines == 2) EXPECT_EQ(run.err.substr(run.err.find('\n') + 1, 15), "Usage: ornivad ");
+        if (c.lines == 2) {
+            EXPECT_EQ(run.err.substr(run.err.find('\n') + 1, 15), "Usage: ornivad ");
+        }
     }
 }
 

@@ -47,11 +47,17 @@ TEST(CommandLineTest, FormsTaken) {
         SCOPED_TRACE(label);
         CommandLine line = Parse(c.args);
         EXPECT_EQ(line.mode, c.mode) << line.problem;
-        if (c.mode == RunMode::Print || c.mode == RunMode::Json) EXPECT_EQ(line.kind, c.kind);
+        if (c.mode == RunMode::Print || c.mode == RunMode::Json) {
+            EXPECT_EQ(line.kind, c.kind);
+        }
         EXPECT_EQ(line.hasName, c.name != nullptr);
-        if (c.name) EXPECT_EQ(line.name, c.name);
+        if (c.name) {
+            EXPECT_EQ(line.name, c.name);
+        }
         EXPECT_EQ(line.hasFolder, c.folder != nullptr);
-        if (c.folder) EXPECT_EQ(line.folder, c.folder);
+        if (c.folder) {
+            EXPECT_EQ(line.folder, c.folder);
+        }
     }
 }
 
