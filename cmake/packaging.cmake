@@ -6,6 +6,10 @@ include(GNUInstallDirs)
 
 install(TARGETS ornivad RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
+# The bash completion, where bash-completion loads it on demand.
+install(FILES ${CMAKE_SOURCE_DIR}/completions/ornivad
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+
 # The manual page goes in compressed, as Debian keeps them. gzip -n leaves
 # the name and time out, so the same page gives the same bytes.
 find_program(ORNIVAD_GZIP gzip REQUIRED)

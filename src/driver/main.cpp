@@ -1,6 +1,5 @@
-// The entry point: the program takes no arguments and its whole run is the
-// main menu.
-#include "driver/main_menu.h"
-#include "platform/run/runtime.h"
+// The entry point. Without arguments the whole run is the main menu; the
+// command line (start.h) adds a data folder, help and the exports.
+#include "driver/start.h"
 
-int main() { RunToTheEnd(RunMainMenu); }
+int main(int argc, char* argv[]) { return StartFromCommandLine(argc, argv); }

@@ -44,33 +44,30 @@ bool IsSkippedValueName(const Text& name) {
     return false;
 }
 
-void WriteValueRows(const DeckRecord& deck) {
+void AddValueRows(const DeckRecord& deck, SheetRows& rows) {
     for (int i = 0; i < DeckValueCount; ++i) {
         const Text& name = deck.valueNames[i];
-        if (IsSkippedValueName(name)) continue;
-        WriteText(name);
-        WriteText(": ");
+        if (!IsDeckSlotShown(name)) continue;
         // A signed difference: names of 17 characters or more get a width of
         // 0 or less, and the number follows ": " directly.
         int16_t width = static_cast<int16_t>(ValueNameAndWidth - name.length);
-        WriteNumber(deck.values[i], width);
-        EndLine();
+        rows.push_back(std::string(TextView(name)) + ": " + NumberText(deck.values[i], width));
     }
 }
 
 }  // namespace
 
-void WriteDeckSheet(const DeckRecord& deck) {
-    WriteText("Typ: ");
-    WriteText(deck.type);
-    EndLine();
-    for (const DeckRatingRow& row : DeckRatingRows) {
-        WriteText(row.label);
-        WriteNumber(deck.*row.rating, row.width);
-        EndLine();
-    }
-    WriteValueRows(deck);
+bool IsDeckSlotShown(const Text& valueName) { return !IsSkippedValueName(valueName); }
+
+SheetRows DeckSheetRows(const DeckRecord& deck) {
+    SheetRows rows;
+    rows.push_back("Typ: " + std::string(TextView(deck.type)));
+    for (const DeckRatingRow& row : DeckRatingRows) rows.push_back(row.label + NumberText(deck.*row.rating, row.width));
+    AddValueRows(deck, rows);
+    return rows;
 }
+
+void WriteDeckSheet(const DeckRecord& deck) { WriteSheetRows(DeckSheetRows(deck)); }
 
 void ShowDecks() {
     if (!PickRecord(MakeText("\\zvk\\Decks.zvk"), DeckLayout.record, MakeText("Welches Deck soll geladen werden?"),

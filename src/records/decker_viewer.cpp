@@ -7,14 +7,14 @@
 #include "records/viewers.h"
 #include "screen/wait_for_key.h"
 
-void WriteDeckerSheet(const DeckerRecord& decker) {
-    WriteText("Name: ");
-    WriteText(decker.name);
-    EndLine();
-    WriteText("Computer Skill: ");
-    WriteNumber(decker.computerSkill, 0);
-    EndLine();
+SheetRows DeckerSheetRows(const DeckerRecord& decker) {
+    return {
+        "Name: " + std::string(TextView(decker.name)),
+        "Computer Skill: " + NumberText(decker.computerSkill, 0),
+    };
 }
+
+void WriteDeckerSheet(const DeckerRecord& decker) { WriteSheetRows(DeckerSheetRows(decker)); }
 
 void ShowDecker() {
     if (!PickRecord(MakeText("\\zvk\\Decker.zvk"), DeckerLayout.record, MakeText("Welcher Decker soll geladen werden?"),

@@ -30,32 +30,28 @@ constexpr HostRatingRow HostRatingRows[] = {
 constexpr int8_t UnusedThresholdLow = 0;
 constexpr int8_t UnusedThresholdHigh = 127;
 
-void WriteThresholdRows(const HostRecord& host) {
+void AddThresholdRows(const HostRecord& host, SheetRows& rows) {
     for (int i = 0; i < HostThresholdCount; ++i) {
         int8_t threshold = host.thresholds[i];
-        if (threshold == UnusedThresholdLow || threshold == UnusedThresholdHigh) continue;
-        WriteNumber(threshold, 0);
-        WriteText(" ");
-        WriteText(host.thresholdNames[i]);
-        EndLine();
+        if (!IsThresholdShown(threshold)) continue;
+        rows.push_back(NumberText(threshold, 0) + " " + std::string(TextView(host.thresholdNames[i])));
     }
 }
 
 }  // namespace
 
-void WriteHostSheet(const HostRecord& host) {
-    WriteText("Hostname: ");
-    WriteText(host.name);
-    EndLine();
-    for (const HostRatingRow& row : HostRatingRows) {
-        WriteText(row.label);
-        WriteNumber(host.*row.rating, row.width);
-        EndLine();
-    }
-    WriteText("Schwellenwerte: ");
-    EndLine();
-    WriteThresholdRows(host);
+bool IsThresholdShown(int8_t threshold) { return threshold != UnusedThresholdLow && threshold != UnusedThresholdHigh; }
+
+SheetRows HostSheetRows(const HostRecord& host) {
+    SheetRows rows;
+    rows.push_back("Hostname: " + std::string(TextView(host.name)));
+    for (const HostRatingRow& row : HostRatingRows) rows.push_back(row.label + NumberText(host.*row.rating, row.width));
+    rows.push_back("Schwellenwerte: ");
+    AddThresholdRows(host, rows);
+    return rows;
 }
+
+void WriteHostSheet(const HostRecord& host) { WriteSheetRows(HostSheetRows(host)); }
 
 void ShowHosts() {
     if (!PickRecord(MakeText("\\zvk\\Hosts.zvk"), HostLayout.record, MakeText("Welcher Host soll geladen werden?"),

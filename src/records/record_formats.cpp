@@ -8,6 +8,8 @@ namespace {
 
 int8_t DecodeNumber(const uint8_t* bytes, int offset) { return static_cast<int8_t>(bytes[offset]); }
 
+bool IsTextFieldCut(const uint8_t* field, int width) { return field[0] > width - 1; }
+
 }  // namespace
 
 Text DecodeTextField(const uint8_t* field, int width) {
@@ -32,6 +34,16 @@ HostRecord DecodeHostRecord(const uint8_t* bytes) {
     return host;
 }
 
+HostTextCuts FindHostTextCuts(const uint8_t* bytes) {
+    HostTextCuts cuts;
+    cuts.name = IsTextFieldCut(bytes, HostLayout.record.nameWidth);
+    for (int i = 0; i < HostThresholdCount; ++i) {
+        cuts.thresholdNames[i] = IsTextFieldCut(bytes + HostLayout.thresholdNamesAt + HostLayout.thresholdNameWidth * i,
+                                                HostLayout.thresholdNameWidth);
+    }
+    return cuts;
+}
+
 DeckRecord DecodeDeckRecord(const uint8_t* bytes) {
     DeckRecord deck;
     deck.type = DecodeTextField(bytes, DeckLayout.record.nameWidth);
@@ -48,11 +60,27 @@ DeckRecord DecodeDeckRecord(const uint8_t* bytes) {
     return deck;
 }
 
+DeckTextCuts FindDeckTextCuts(const uint8_t* bytes) {
+    DeckTextCuts cuts;
+    cuts.type = IsTextFieldCut(bytes, DeckLayout.record.nameWidth);
+    for (int i = 0; i < DeckValueCount; ++i) {
+        cuts.valueNames[i] =
+            IsTextFieldCut(bytes + DeckLayout.valueNamesAt + DeckLayout.valueNameWidth * i, DeckLayout.valueNameWidth);
+    }
+    return cuts;
+}
+
 DeckerRecord DecodeDeckerRecord(const uint8_t* bytes) {
     DeckerRecord decker;
     decker.name = DecodeTextField(bytes, DeckerLayout.record.nameWidth);
     decker.computerSkill = DecodeNumber(bytes, DeckerLayout.computerSkillAt);
     return decker;
+}
+
+DeckerTextCuts FindDeckerTextCuts(const uint8_t* bytes) {
+    DeckerTextCuts cuts;
+    cuts.name = IsTextFieldCut(bytes, DeckerLayout.record.nameWidth);
+    return cuts;
 }
 
 Text DecodeRecordName(const uint8_t* bytes, const RecordLayout& layout) {

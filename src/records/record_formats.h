@@ -37,10 +37,31 @@ struct DeckerRecord {
     int8_t computerSkill = 0;
 };
 
+// Which texts of a record have a length byte above their field's capacity;
+// the decoders cut those to the field.
+struct HostTextCuts {
+    bool name = false;
+    bool thresholdNames[HostThresholdCount] = {};
+};
+
+struct DeckTextCuts {
+    bool type = false;
+    bool valueNames[DeckValueCount] = {};
+};
+
+struct DeckerTextCuts {
+    bool name = false;
+};
+
 // Each decoder reads exactly one record of its size at `bytes`.
 HostRecord DecodeHostRecord(const uint8_t* bytes);
 DeckRecord DecodeDeckRecord(const uint8_t* bytes);
 DeckerRecord DecodeDeckerRecord(const uint8_t* bytes);
+
+// The cut texts of one record of its size at `bytes`.
+HostTextCuts FindHostTextCuts(const uint8_t* bytes);
+DeckTextCuts FindDeckTextCuts(const uint8_t* bytes);
+DeckerTextCuts FindDeckerTextCuts(const uint8_t* bytes);
 
 // The leading text of a record of `layout`: the host name, deck type or
 // decker name, cut to its field's capacity (134 for hosts, 127 for decks and

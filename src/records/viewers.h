@@ -5,10 +5,21 @@
 #pragma once
 
 #include "records/record_formats.h"
+#include "records/sheet_rows.h"
 
 void ShowHosts();
 void ShowDecks();
 void ShowDecker();
+
+// The rows of each sheet, in order: what the screen shows and what the
+// text export prints.
+SheetRows HostSheetRows(const HostRecord& host);
+SheetRows DeckSheetRows(const DeckRecord& deck);
+SheetRows DeckerSheetRows(const DeckerRecord& decker);
+
+// Whether a host threshold / a deck slot gets a row on its sheet.
+bool IsThresholdShown(int8_t threshold);
+bool IsDeckSlotShown(const Text& valueName);
 
 // The sheets alone, written from the cursor on with line ends (the viewers
 // call them on a cleared screen).

@@ -190,11 +190,17 @@ TEST(StartUpE2e, FailuresNameTheirRealCauseAndLargeWindowsWork) {
         int columns;
         const char* failure;  // nullptr: the menu is shown and Exeunt ends with 0
     } cases[] = {
-        {"too few open files", {"/bin/bash", "-c", std::string("ulimit -n 6; exec ") + ORNIVAD_BINARY}, 80,
+        {"too few open files",
+         {"/bin/bash", "-c", std::string("ulimit -n 6; exec ") + ORNIVAD_BINARY},
+         80,
          "Too many open files"},
-        {"an unknown terminal type", {"/usr/bin/env", "TERM=no-such-terminal", ORNIVAD_BINARY}, 80,
+        {"an unknown terminal type",
+         {"/usr/bin/env", "TERM=no-such-terminal", ORNIVAD_BINARY},
+         80,
          "does not know the terminal type \"no-such-terminal\""},
-        {"COLUMNS far beyond the window", {"/usr/bin/env", "COLUMNS=100000", "LINES=100000", ORNIVAD_BINARY}, 80,
+        {"COLUMNS far beyond the window",
+         {"/usr/bin/env", "COLUMNS=100000", "LINES=100000", ORNIVAD_BINARY},
+         80,
          nullptr},
         {"a window of 32768 columns", {ORNIVAD_BINARY}, 32768, nullptr},
     };

@@ -1,0 +1,57 @@
+// Entering the data folder of a DIR operand: the zvk folder itself stands
+// for its parent, and a folder that cannot be entered is told in one line
+// with the run-time code of the same cause (error_codes.h).
+#include "driver/data_folder.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+#include "platform/host/error_codes.h"
+
+namespace {
+
+bool IsZvkName(std::string_view name) {
+    if (name.size() != 3) return false;
+    for (size_t i = 0; i < 3; ++i) {
+        char c = name[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        if (c != "zvk"[i]) return false;
+    }
+    return true;
+}
+
+std::string WithoutTrailingSlashes(std::string dir) {
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return dir;
+}
+
+// A folder that is missing, or a name on the way that is no folder, is a
+// path not found (3), as a missing zvk folder is on the screen.
+int RunCodeForFolderError(int err) {
+    if (err == ENOENT || err == ENOTDIR) return RunCodePathNotFound;
+    return RunCodeForSystemError(err);
+}
+
+}  // namespace
+
+std::string DataFolderFor(const std::string& dir) {
+    std::string folder = WithoutTrailingSlashes(dir);
+    size_t slash = folder.rfind('/');
+    std::string_view last =
+        slash == std::string::npos ? std::string_view(folder) : std::string_view(folder).substr(slash + 1);
+    if (!IsZvkName(last)) return dir;
+    return folder + "/..";
+}
+
+FolderChange ChangeToDataFolder(const std::string& dir) {
+    std::string folder = DataFolderFor(dir);
+    if (chdir(folder.c_str()) == 0) return {};
+    int err = errno;
+    FolderChange change;
+    change.code = RunCodeForFolderError(err);
+    change.message = "ornivad: " + dir + ": " + std::strerror(err) + " (DIR is the folder that holds the zvk folder)";
+    return change;
+}

@@ -1,0 +1,26 @@
+// The export run of --print and --json: read every record of one file with
+// the file operations of platform/files.h, then write the result to
+// standard output. No terminal is touched. A failure writes one line to
+// standard error and nothing to standard output.
+#pragma once
+
+#include <string>
+
+#include "driver/command_line.h"
+#include "driver/sheet_print.h"
+
+struct RecordFileRead {
+    int code = 0;         // 0, or the run-time code of the failed operation
+    std::string message;  // one line for standard error when `code` is not 0
+    RecordBytesList records;
+};
+
+// Every record of `kind`'s file below the current directory, in file
+// order, read as the viewers read them.
+RecordFileRead ReadAllRecords(RecordKind kind);
+
+// The whole export for `line` (RunMode::Print or RunMode::Json); returns
+// the exit status: 0, or the code of a failed file operation. A reader
+// that closes standard output early ends the process by SIGPIPE, quietly,
+// as other filters end.
+int RunExport(const CommandLine& line);

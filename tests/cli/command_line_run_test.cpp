@@ -1,0 +1,366 @@
+// The built binary run as a script runs it, without a terminal: each
+// option's status and streams, the forms of DIR, a failure's one line on
+// standard error, the JSON read back against what the zvk writer wrote,
+// and a reader that closes the pipe early.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "cli/program_run.h"
+#include "zvk_writer/zvk_writer.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+DeckerRecord Decker(std::string_view utf8Name, int skill) {
+    DeckerRecord decker;
+    decker.name = Cp437Text(utf8Name);
+    decker.computerSkill = static_cast<int8_t>(skill);
+    return decker;
+}
+
+ZvkContents TwoDeckers() { return {{}, {}, {Decker("Kröte", -128), Decker("Zahnrad", 3)}}; }
+
+const char* const TwoDeckersPrinted = "Name: Kröte\nComputer Skill: -128\n\nName: Zahnrad\nComputer Skill: 3\n";
+
+size_t LineCount(const std::string& s) { return static_cast<size_t>(std::count(s.begin(), s.end(), '\n')); }
+
+std::string FirstLine(const std::string& s) { return s.substr(0, s.find('\n')); }
+
+TEST(CommandLineRunTest, HelpAndVersionGoToStandardOutput) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string startsWith;
+    } cases[] = {
+        {{"--help"}, "Usage: ornivad [DIR]"},
+        {{"-h"}, "Usage: ornivad [DIR]"},
+        {{"--version"}, std::string("ornivad ") + ORNIVAD_VERSION + "\n"},
+        {{"-V"}, std::string("ornivad ") + ORNIVAD_VERSION + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        ProgramRun run = RunOrnivad({c.args});
+        EXPECT_TRUE(run.exited);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out.substr(0, c.startsWith.size()), c.startsWith);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+// Every way a run can fail before or while reading, in a folder holding
+// zvk/Decker.zvk (two deckers): the status, and one line on standard
+// error (two for a command line not understood: the problem and the
+// usage line) with nothing on standard output.
+TEST(CommandLineRunTest, FailuresSayWhatInOneLineAndEndWithTheirCode) {
+    ScratchFolder folder;
+    ASSERT_TRUE(WriteZvkFolder(folder.path, TwoDeckers()));
+    std::filesystem::remove(folder.path + "/zvk/Hosts.zvk");
+    std::filesystem::create_directories(folder.path + "/damaged/zvk");
+    ASSERT_TRUE(WriteFileBytes(folder.path + "/damaged/zvk/Decker.zvk",
+                               JoinRecords({EncodeDeckerRecord(Decker("Ganz", 1)), RecordBytes(5, 0)})));
+    std::filesystem::create_directories(folder.path + "/folder-as-file/zvk/Decker.zvk");
+    std::filesystem::create_directories(folder.path + "/no-zvk");
+    std::filesystem::create_directories(folder.path + "/no-file/zvk");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string firstLine;  // of standard error; the folder's path stands for "$"
+        size_t lines;
+    } cases[] = {
+        {{"--bogus"}, 64, "ornivad: unknown option '--bogus' (see ornivad --help)", 2},
+        {{"one", "two"}, 64, "ornivad: one DIR at most: 'two' is a second one (see ornivad --help)", 2},
+        {{"--print", "hostz"}, 64, "ornivad: unknown KIND 'hostz' (hosts, decks or deckers) (see ornivad --help)", 2},
+        {{"--json"}, 64, "ornivad: option '--json' needs an argument (see ornivad --help)", 2},
+        {{"--json", "deckers", "Kröte"},
+         64,
+         "ornivad: --json takes no NAME or DIR: 'Kröte' (use -C DIR for a folder) (see ornivad --help)",
+         2},
+        {{"missing"},
+         3,
+         "ornivad: missing: No such file or directory (DIR is the folder that holds the zvk folder)",
+         1},
+        {{"-C", "missing", "--json", "deckers"},
+         3,
+         "ornivad: missing: No such file or directory (DIR is the folder that holds the zvk folder)",
+         1},
+        {{"-C", "no-zvk", "--print", "deckers"},
+         3,
+         "ornivad: $/no-zvk/zvk/Decker.zvk: No such file or directory (start ornivad in the folder that holds the zvk "
+         "folder)",
+         1},
+        {{"-C", "no-file", "--json", "deckers"},
+         2,
+         "ornivad: $/no-file/zvk/Decker.zvk: No such file or directory (start ornivad in the folder that holds the zvk "
+         "folder)",
+         1},
+        {{"--json", "hosts"},
+         2,
+         "ornivad: $/zvk/Hosts.zvk: No such file or directory (start ornivad in the folder that holds the zvk folder)",
+         1},
+        {{"-C", "damaged", "--print", "deckers"},
+         100,
+         "ornivad: $/damaged/zvk/Decker.zvk: the file ends inside a record (it is 134 bytes long, records are 129 "
+         "bytes); the file is damaged or cut short",
+         1},
+        {{"-C", "folder-as-file", "--json", "deckers"},
+         5,
+         "ornivad: $/folder-as-file/zvk/Decker.zvk: not a regular file; a record file is expected here",
+         1},
+    };
+    std::string canonical = std::filesystem::canonical(folder.path);
+    for (Case& c : cases) {
+        std::string label;
+        for (const std::string& a : c.args) label += "[" + a + "]";
+        SCOPED_TRACE(label);
+        if (size_t at = c.firstLine.find('$'); at != std::string::npos) c.firstLine.replace(at, 1, canonical);
+        ProgramRun run = RunOrnivad({c.args, folder.path});
+        EXPECT_TRUE(run.exited);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(FirstLine(run.err), c.firstLine);
+        EXPECT_EQ(LineCount(run.err), c.lines);
+        if (c.lines == 2) {
+            EXPECT_EQ(run.err.substr(run.err.find('\n') + 1, 15), "Usage: ornivad ");
+        }
+    }
+}
+
+// DIR as the folder that holds zvk, as the zvk folder itself in any case
+// and with a trailing slash, absolute or relative to where it was started.
+TEST(CommandLineRunTest, EveryFormOfDirReadsTheSameFolder) {
+    ScratchFolder scratch;
+    ASSERT_TRUE(WriteZvkFolder(scratch.path + "/game", TwoDeckers()));
+    std::filesystem::create_directories(scratch.path + "/dos");
+    std::filesystem::rename(scratch.path + "/game/zvk", scratch.path + "/dos/ZVK");
+    std::filesystem::rename(scratch.path + "/dos", scratch.path + "/game2");
+    ASSERT_TRUE(WriteZvkFolder(scratch.path + "/game", TwoDeckers()));
+    struct Case {
+        std::string dir;
+    } cases[] = {
+        {scratch.path + "/game"},
+        {scratch.path + "/game/zvk"},
+        {scratch.path + "/game/zvk/"},
+        {"game"},
+        {"game/zvk"},
+        {"game2"},
+        {"game2/ZVK"},
+        {scratch.path + "/game2/ZVK//"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dir);
+        ProgramRun run = RunOrnivad({{"-C", c.dir, "--print", "deckers"}, scratch.path});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, TwoDeckersPrinted);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST(CommandLineRunTest, PrintWithANameWritesOnlyThoseRecords) {
+    ScratchFolder folder;
+    ASSERT_TRUE(WriteZvkFolder(folder.path, TwoDeckers()));
+    ProgramRun run = RunOrnivad({{"--print", "deckers", "KRÖTE"}, folder.path});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "Name: Kröte\nComputer Skill: -128\n");
+    run = RunOrnivad({{"--print", "deckers", "Niemand"}, folder.path});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+}
+
+// The records for the round trip: code page 437 names, negative and edge
+// ratings, every slot different, and slots the sheets skip.
+ZvkContents RoundTripContents() {
+    ZvkContents contents;
+    HostRecord host;
+    host.name = Cp437Text("Stadtwerke Düsseldorf ÄÖÜß");
+    host.security = -128;
+    host.access = 127;
+    host.control = -1;
+    host.files = 0;
+    host.index = 5;
+    for (int i = 0; i < HostThresholdCount; ++i) {
+        host.thresholds[i] = static_cast<int8_t>(i % 3 == 0 ? 0 : i % 3 == 1 ? 127 - i : -i * 4);
+        host.thresholdNames[i] = Cp437Text("Schwelle " + std::to_string(i + 1) + (i % 2 ? " ü" : ""));
+    }
+    host.thresholdNames[29] = MakeText(std::string(255, 'z'));
+    contents.hosts = {host, HostRecord{}};
+    DeckRecord deck;
+    deck.type = Cp437Text("Fairlight Überflieger");
+    deck.mpcp = 12;
+    deck.bod = -128;
+    deck.evasion = 127;
+    deck.masking = -7;
+    deck.sensor = 0;
+    for (int i = 0; i < DeckValueCount; ++i) {
+        deck.values[i] = static_cast<int8_t>(100 - 7 * i);
+        deck.valueNames[i] = Cp437Text(i % 4 == 0 ? "x" : "Wert " + std::to_string(i + 1) + " é");
+    }
+    deck.valueNames[1] = MakeText("Computerfertigkeit des Deckers");
+    contents.decks = {deck};
+    contents.deckers = {Decker("Kröte", -128), Decker("", 0), Decker(std::string(127, 'n'), 127)};
+    return contents;
+}
+
+// A text field as the program must give it back: its UTF-8, and whether
+// its length byte was over the capacity.
+void ExpectText(const Json& object, const std::string& key, const Text& written, bool cut) {
+    SCOPED_TRACE(key);
+    std::string utf8;
+    for (uint8_t byte : TextView(written)) {
+        // The writer's own letters (ä ö ü Ä Ö Ü ß é) and ASCII: turned back
+        // by hand, not through the program's table.
+        static const std::pair<uint8_t, const char*> letters[] = {{0x84, "ä"}, {0x94, "ö"}, {0x81, "ü"}, {0x8E, "Ä"},
+                                                                  {0x99, "Ö"}, {0x9A, "Ü"}, {0xE1, "ß"}, {0x82, "é"}};
+        bool found = false;
+        for (const auto& [cp437, letter] : letters) {
+            if (byte == cp437) {
+                utf8 += letter;
+                found = true;
+            }
+        }
+        if (!found) utf8 += static_cast<char>(byte);
+    }
+    EXPECT_EQ(object.at(key).get<std::string>(), utf8);
+    EXPECT_EQ(object.at(key + "_cut").get<bool>(), cut);
+}
+
+std::vector<Json> JsonLinesOf(const std::string& out) {
+    std::vector<Json> objects;
+    size_t start = 0;
+    while (start < out.size()) {
+        size_t end = out.find('\n', start);
+        objects.push_back(Json::parse(out.substr(start, end - start)));
+        start = end + 1;
+    }
+    return objects;
+}
+
+ProgramRun RunJson(const std::string& folder, const std::string& kind) {
+    ProgramRun run = RunOrnivad({{"--json", kind}, folder});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    return run;
+}
+
+TEST(JsonRoundTripTest, HostsComeBackFieldByField) {
+    ScratchFolder folder;
+    ZvkContents contents = RoundTripContents();
+    ASSERT_TRUE(WriteZvkFolder(folder.path, contents));
+    std::vector<Json> objects = JsonLinesOf(RunJson(folder.path, "hosts").out);
+    ASSERT_EQ(objects.size(), contents.hosts.size());
+    for (size_t r = 0; r < objects.size(); ++r) {
+        SCOPED_TRACE("host " + std::to_string(r));
+        const Json& o = objects[r];
+        const HostRecord& h = contents.hosts[r];
+        EXPECT_EQ(o.at("record"), r);
+        ExpectText(o, "name", h.name, false);
+        EXPECT_EQ(o.at("security"), h.security);
+        EXPECT_EQ(o.at("access"), h.access);
+        EXPECT_EQ(o.at("control"), h.control);
+        EXPECT_EQ(o.at("files"), h.files);
+        EXPECT_EQ(o.at("index"), h.index);
+        ASSERT_EQ(o.at("thresholds").size(), 30u);
+        for (int i = 0; i < HostThresholdCount; ++i) {
+            SCOPED_TRACE("threshold " + std::to_string(i + 1));
+            const Json& slot = o.at("thresholds")[static_cast<size_t>(i)];
+            EXPECT_EQ(slot.at("slot"), i + 1);
+            ExpectText(slot, "name", h.thresholdNames[i], false);
+            EXPECT_EQ(slot.at("value"), h.thresholds[i]);
+            EXPECT_EQ(slot.at("shown"), h.thresholds[i] != 0 && h.thresholds[i] != 127);
+        }
+    }
+}
+
+TEST(JsonRoundTripTest, DecksAndDeckersComeBackFieldByField) {
+    ScratchFolder folder;
+    ZvkContents contents = RoundTripContents();
+    ASSERT_TRUE(WriteZvkFolder(folder.path, contents));
+    std::vector<Json> decks = JsonLinesOf(RunJson(folder.path, "decks").out);
+    ASSERT_EQ(decks.size(), 1u);
+    const DeckRecord& d = contents.decks[0];
+    ExpectText(decks[0], "type", d.type, false);
+    for (const auto& [key, value] : {std::pair<const char*, int>{"mpcp", d.mpcp},
+                                     {"bod", d.bod},
+                                     {"evasion", d.evasion},
+                                     {"masking", d.masking},
+                                     {"sensor", d.sensor}}) {
+        EXPECT_EQ(decks[0].at(key), value) << key;
+    }
+    ASSERT_EQ(decks[0].at("values").size(), 30u);
+    for (int i = 0; i < DeckValueCount; ++i) {
+        SCOPED_TRACE("value " + std::to_string(i + 1));
+        const Json& slot = decks[0].at("values")[static_cast<size_t>(i)];
+        EXPECT_EQ(slot.at("slot"), i + 1);
+        ExpectText(slot, "name", d.valueNames[i], false);
+        EXPECT_EQ(slot.at("value"), d.values[i]);
+        EXPECT_EQ(slot.at("shown"), i % 4 != 0 && i != 1);
+    }
+    std::vector<Json> deckers = JsonLinesOf(RunJson(folder.path, "deckers").out);
+    ASSERT_EQ(deckers.size(), contents.deckers.size());
+    for (size_t r = 0; r < deckers.size(); ++r) {
+        SCOPED_TRACE("decker " + std::to_string(r));
+        EXPECT_EQ(deckers[r].at("record"), r);
+        ExpectText(deckers[r], "name", contents.deckers[r].name, false);
+        EXPECT_EQ(deckers[r].at("computer_skill"), contents.deckers[r].computerSkill);
+    }
+}
+
+// Length bytes over the capacity, written into the writer's bytes: the
+// text comes back cut to its field (the filler behind the name included)
+// and flagged, one field exactly full is not.
+TEST(JsonRoundTripTest, OverLongLengthBytesComeBackCutAndFlagged) {
+    ScratchFolder folder;
+    RecordBytes host = EncodeHostRecord(RoundTripContents().hosts[0], 'f');
+    host[0] = 200;
+    RecordBytes decker = EncodeDeckerRecord(Decker("Kröte", 1), 'f');
+    decker[0] = 255;
+    std::filesystem::create_directories(folder.path + "/zvk");
+    ASSERT_TRUE(WriteFileBytes(folder.path + "/zvk/Hosts.zvk", host));
+    ASSERT_TRUE(WriteFileBytes(folder.path + "/zvk/Decker.zvk", decker));
+    Json hostJson = JsonLinesOf(RunJson(folder.path, "hosts").out).at(0);
+    std::string hostName = "Stadtwerke Düsseldorf ÄÖÜß";
+    size_t storedLength = Cp437FromUtf8(hostName).size();
+    EXPECT_EQ(hostJson.at("name"), hostName + std::string(134 - storedLength, 'f'));
+    EXPECT_EQ(hostJson.at("name_cut"), true);
+    EXPECT_EQ(hostJson.at("thresholds")[29].at("name"), std::string(255, 'z'));
+    EXPECT_EQ(hostJson.at("thresholds")[29].at("name_cut"), false);
+    Json deckerJson = JsonLinesOf(RunJson(folder.path, "deckers").out).at(0);
+    EXPECT_EQ(deckerJson.at("name"), "Kröte" + std::string(127 - 5, 'f'));
+    EXPECT_EQ(deckerJson.at("name_cut"), true);
+}
+
+// A reader that stops early (`| head`): the program ends quietly, by
+// SIGPIPE as other filters do, even when it was started with SIGPIPE
+// ignored.
+TEST(CommandLineRunTest, AClosedPipeEndsQuietly) {
+    ScratchFolder folder;
+    ZvkContents contents;
+    for (int n = 0; n < 200; ++n) contents.hosts.push_back(RoundTripContents().hosts[0]);
+    ASSERT_TRUE(WriteZvkFolder(folder.path, contents));
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        bool ignoreSigpipe;
+    } cases[] = {
+        {"--json", {"--json", "hosts"}, false},
+        {"--print", {"--print", "hosts"}, false},
+        {"--json, SIGPIPE ignored", {"--json", "hosts"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramOptions options{c.args, folder.path};
+        options.closeOutputAfter = 1;
+        options.ignoreSigpipe = c.ignoreSigpipe;
+        ProgramRun run = RunOrnivad(options);
+        EXPECT_FALSE(run.exited) << "status " << run.status;
+        EXPECT_EQ(run.signal, SIGPIPE);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+// The command line as parsed: each form the program takes and each one it
+// refuses, with what the refusal says. Running the binary with them (the
+// statuses, the streams) is tests/cli.
+#include "driver/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/data_folder.h"
+
+namespace {
+
+CommandLine Parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "ornivad");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return ParseCommandLine(static_cast<int>(args.size()), argv.data());
+}
+
+TEST(CommandLineTest, FormsTaken) {
+    struct Case {
+        std::vector<std::string> args;
+        RunMode mode;
+        RecordKind kind;
+        const char* name;    // nullptr: no NAME
+        const char* folder;  // nullptr: no DIR
+    } cases[] = {
+        {{}, RunMode::Screen, RecordKind::Hosts, nullptr, nullptr},
+        {{"/data/game"}, RunMode::Screen, RecordKind::Hosts, nullptr, "/data/game"},
+        {{"-C", "d"}, RunMode::Screen, RecordKind::Hosts, nullptr, "d"},
+        {{"--help"}, RunMode::Help, RecordKind::Hosts, nullptr, nullptr},
+        {{"-h", "--version"}, RunMode::Help, RecordKind::Hosts, nullptr, nullptr},
+        {{"-V"}, RunMode::Version, RecordKind::Hosts, nullptr, nullptr},
+        {{"--print", "decks"}, RunMode::Print, RecordKind::Decks, nullptr, nullptr},
+        {{"--print=deckers", "Kröte"}, RunMode::Print, RecordKind::Deckers, "Kröte", nullptr},
+        {{"--print", "hosts", ""}, RunMode::Print, RecordKind::Hosts, "", nullptr},
+        {{"Name", "--print", "hosts", "-C", "d"}, RunMode::Print, RecordKind::Hosts, "Name", "d"},
+        {{"--print", "hosts", "--", "-Name"}, RunMode::Print, RecordKind::Hosts, "-Name", nullptr},
+        {{"--json", "deckers", "--directory=d"}, RunMode::Json, RecordKind::Deckers, nullptr, "d"},
+    };
+    for (const Case& c : cases) {
+        std::string label;
+        for (const std::string& a : c.args) label += "[" + a + "]";
+        SCOPED_TRACE(label);
+        CommandLine line = Parse(c.args);
+        EXPECT_EQ(line.mode, c.mode) << line.problem;
+        if (c.mode == RunMode::Print || c.mode == RunMode::Json) {
+            EXPECT_EQ(line.kind, c.kind);
+        }
+        EXPECT_EQ(line.hasName, c.name != nullptr);
+        if (c.name) {
+            EXPECT_EQ(line.name, c.name);
+        }
+        EXPECT_EQ(line.hasFolder, c.folder != nullptr);
+        if (c.folder) {
+            EXPECT_EQ(line.folder, c.folder);
+        }
+    }
+}
+
+TEST(CommandLineTest, FormsRefusedSayWhy) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* problem;
+    } cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"--help", "--bogus"}, "unknown option '--bogus'"},
+        {{"a", "b"}, "one DIR at most: 'b' is a second one"},
+        {{"-C", "a", "b"}, "one DIR at most: 'b' is a second one"},
+        {{"--print"}, "option '--print' needs an argument"},
+        {{"-C"}, "option '-C' needs an argument"},
+        {{"--print", "Hosts"}, "unknown KIND 'Hosts' (hosts, decks or deckers)"},
+        {{"--print", "hosts", "a", "b"}, "--print takes one NAME at most: 'b' is a second one"},
+        {{"--json", "hosts", "a"}, "--json takes no NAME or DIR: 'a' (use -C DIR for a folder)"},
+        {{"--json", "hosts", "--print", "hosts"}, "one of --print and --json, once"},
+    };
+    for (const Case& c : cases) {
+        std::string label;
+        for (const std::string& a : c.args) label += "[" + a + "]";
+        SCOPED_TRACE(label);
+        CommandLine line = Parse(c.args);
+        EXPECT_EQ(line.mode, RunMode::Usage);
+        EXPECT_EQ(line.problem, c.problem);
+    }
+}
+
+TEST(CommandLineTest, UsageErrorIsTheProblemThenTheUsageLine) {
+    std::string text = UsageErrorText("unknown option '--bogus'");
+    EXPECT_EQ(text.substr(0, text.find('\n')), "ornivad: unknown option '--bogus' (see ornivad --help)");
+    EXPECT_EQ(text.substr(text.find('\n') + 1, 15), "Usage: ornivad ");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
+}
+
+TEST(DataFolderTest, TheZvkFolderItselfMeansItsParent) {
+    struct Case {
+        const char* dir;
+        const char* folder;
+    } cases[] = {
+        {"/data/game", "/data/game"},
+        {"/data/game/", "/data/game/"},
+        {"/data/game/zvk", "/data/game/zvk/.."},
+        {"/data/game/ZVK//", "/data/game/ZVK/.."},
+        {"zVk", "zVk/.."},
+        {"zvkx", "zvkx"},
+        {"/data/xzvk", "/data/xzvk"},
+        {"/", "/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dir);
+        EXPECT_EQ(DataFolderFor(c.dir), c.folder);
+    }
+}
+
+}  // namespace
