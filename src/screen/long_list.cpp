@@ -6,6 +6,7 @@
 #include "screen/long_list.h"
 
 #include <algorithm>
+#include <deque>
 #include <string>
 
 #include "platform/console.h"
@@ -71,10 +72,11 @@ struct LongListState {
     MouseEvent lastMouse;
     uint8_t previousKeyCode = ' ';
     NamePrompt prompt;
-    Text lastQuery;         // the text that `n` searches for again
-    Text promptNote;        // shown behind the prompt's text: "not found"
-    NameList shown;         // the names of the window, read when it moves
-    int64_t shownTop = -1;  // the first of them, -1 before the first read
+    Text lastQuery;                // the text that `n` searches for again
+    Text promptNote;               // shown behind the prompt's text: "not found"
+    NameList shown;                // the names of the window, read when it moves
+    std::deque<uint8_t> heldKeys;  // typed during a search, taken by the passes after it
+    int64_t shownTop = -1;         // the first of them, -1 before the first read
     bool done = false;
     int64_t result = -1;
 };
@@ -165,19 +167,40 @@ void WaitForEventOrKey(LongListState& list) {
         PollMouseEvent(list.lastMouse);
         if (list.lastMouse.kind != EventNone)
             list.window.highlighted = NameIndexAtRow(list.window, list.lastMouse.row + 1);
-        if (list.lastMouse.kind != EventNone || wheelSteps != 0 || KeyWaiting()) return;
+        if (list.lastMouse.kind != EventNone || wheelSteps != 0 || KeyWaiting() || !list.heldKeys.empty()) return;
         IdleUntilInput();
     }
 }
 
+// As many keys as the keyboard buffer holds may wait for the passes after a
+// search; more are dropped, as a full buffer drops them.
+constexpr size_t MaxHeldKeys = 15;
+
 // Takes in what the terminal sent meanwhile (a break ends the program
-// there) and tells whether Esc was typed. Other keys typed during a search
-// are dropped: they were typed without seeing where the search would end.
-bool EscapeTypedDuringSearch() {
+// there) and tells whether Esc was typed. Other keys are held for the
+// passes after the search, so that typing ahead loses nothing.
+bool EscapeTypedDuringSearch(LongListState& list) {
     PumpInput(0);
     bool escape = false;
-    while (KeyWaiting()) escape = ReadKeyCode() == KeyEscape || escape;
+    while (KeyWaiting()) {
+        uint8_t keyCode = ReadKeyCode();
+        if (keyCode == KeyEscape && (list.heldKeys.empty() || list.heldKeys.back() != 0)) {
+            escape = true;
+        } else if (list.heldKeys.size() < MaxHeldKeys) {
+            list.heldKeys.push_back(keyCode);
+        }
+    }
     return escape;
+}
+
+// The pass's key code: a key held from a search comes before the keyboard.
+uint8_t TakeLongListKeyCode(LongListState& list) {
+    int lastRow = LastListRow(list.window);
+    if (list.heldKeys.empty() || (list.lastMouse.buttons == LeftButton && list.lastMouse.row + 1 <= lastRow))
+        return TakePassKeyCode(list.lastMouse, lastRow);
+    uint8_t keyCode = list.heldKeys.front();
+    list.heldKeys.pop_front();
+    return keyCode;
 }
 
 void ShowSearchProgress(LongListState& list, const SearchRun& run) {
@@ -207,7 +230,7 @@ SearchOutcome SearchNames(LongListState& list, const LongListNames& names, const
             list.window = ScrollToHighlight(list.window);
             return SearchOutcome::Found;
         }
-        if (EscapeTypedDuringSearch()) return SearchOutcome::Stopped;
+        if (EscapeTypedDuringSearch(list)) return SearchOutcome::Stopped;
         if (NowMs() - lastShown >= ProgressEveryMs) {
             ShowSearchProgress(list, run);
             lastShown = NowMs();
@@ -274,7 +297,7 @@ int64_t ChooseFromLongList(const Text& question, const LongListNames& names) {
         DrawPass(list, question, names);
         WaitForEventOrKey(list);
         bool clicked = list.lastMouse.buttons == LeftButton && list.lastMouse.row + 1 <= LastListRow(list.window);
-        uint8_t keyCode = TakePassKeyCode(list.lastMouse, LastListRow(list.window));
+        uint8_t keyCode = TakeLongListKeyCode(list);
         // A click chooses even while the prompt is open; typed keys go to it.
         if (list.prompt.open && !clicked) {
             ApplyPromptKey(list, names, keyCode);
