@@ -18,7 +18,8 @@
 namespace {
 
 constexpr int kRestMs = 300;              // longer than a pass's 100 ms pause
-constexpr int kListingTimeoutMs = 60000;  // generous for a hosts file of 10,000
+constexpr int kListingTimeoutMs = 60000;  // generous for a slow machine
+constexpr int kSearchTimeoutMs = 120000;  // a search through 10^7 deckers reads 1.3 GB
 
 struct Viewer {
     ListedFile file;
@@ -149,6 +150,22 @@ bool EndThroughExeunt(PtySession& session) {
     return true;
 }
 
+// A search for a name that no record holds, so it runs through every name:
+// from the Enter that starts it to "not found" on the prompt's row. Esc
+// closes the prompt again, with the highlight where it was.
+bool MeasureSearch(PtySession& session, const ListingCase& listing, BenchFigures& figures) {
+    if (SendAndWait(session, "/nirgends", [&] { return RowText(session, 22) == "/nirgends"; }) < 0)
+        return Failed(session, "the find prompt");
+    const std::string notFound = "/nirgends  not found";
+    double ms = KeyAndWait(
+        session, Key::Enter, [&] { return RowText(session, 22) == notFound; }, kSearchTimeoutMs);
+    if (ms < 0) return Failed(session, "the end of the search");
+    AddSample(figures, ListingFigure(kSearchMs, ListingLabel(listing)), kOrnivad, ms);
+    if (KeyAndWait(session, Key::Escape, [&] { return RowText(session, 22).empty(); }) < 0)
+        return Failed(session, "the prompt closed");
+    return true;
+}
+
 }  // namespace
 
 bool RunOrnivadStartUp(const OrnivadBench& bench, const std::string& folder, BenchFigures& figures) {
@@ -213,6 +230,7 @@ bool RunOrnivadListing(const OrnivadBench& bench, const ListingCase& listing, Be
             session, Key::Down, [&] { return ListShown(session, listing, 2); }, figures,
             ListingFigure(kListMoveBytes, label), ListingFigure(kListMoveMs, label)))
         return false;
+    if (listing.search && !MeasureSearch(session, listing, figures)) return false;
     if (KeyAndWait(session, Key::Enter, [&] { return SheetShown(session, viewer); }) < 0)
         return Failed(session, "the sheet");
     if (SendAndWait(session, " ", [&] { return MainMenuShown(session, 3); }) < 0) return Failed(session, "menu again");
