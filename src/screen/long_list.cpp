@@ -204,8 +204,11 @@ uint8_t TakeLongListKeyCode(LongListState& list) {
 }
 
 void ShowSearchProgress(LongListState& list, const SearchRun& run) {
-    Text progress = JoinTexts(MakeText("  "), SearchProgressText(run));
-    DrawRow(LongListPromptRow, PromptRowText(list, progress), ColourLightGrey);
+    Text row = PromptRowText(list, JoinTexts(MakeText("  "), SearchProgressText(run)));
+    // Blanks to the end of the row, so a shorter figure leaves nothing behind;
+    // the last column stays free, as a write into it would wrap.
+    while (row.length < ScreenColumns - 1) row.chars[row.length++] = ' ';
+    DrawRow(LongListPromptRow, row, ColourLightGrey);
     SetTextColour(ColourLightGrey);
     PauseMs(0);  // shows the model
 }
