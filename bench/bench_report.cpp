@@ -194,6 +194,8 @@ std::vector<Row> ListingRows(const std::vector<ListingCase>& listings) {
         rows.push_back({ListingFigure(kSearchMs, label),
                         "Search for a name no record holds, through all " + label + " (ms)", Unit::Ms, false,
                         Target::None, "", ""});
+        rows.push_back({ListingFigure(kSearchPeakKiB, label), "Peak RSS after that search (KiB)", Unit::KiB, false,
+                        Target::None, "", ""});
     }
     return rows;
 }

@@ -32,3 +32,4 @@ constexpr const char* kListMoveBytes = "list move bytes";
 constexpr const char* kListMoveMs = "list move ms";
 constexpr const char* kListingPeakKiB = "listing peak KiB";
 constexpr const char* kSearchMs = "search ms";
+constexpr const char* kSearchPeakKiB = "search peak KiB";

@@ -150,6 +150,22 @@ bool EndThroughExeunt(PtySession& session) {
     return true;
 }
 
+// From the main menu, highlight on "View Hosts", to the listing's list: the
+// milliseconds from the Enter that chooses the viewer, or -1.
+double OpenListing(PtySession& session, const ListingCase& listing) {
+    const int menuRow = listing.file == ListedFile::Hosts ? 3 : 5;
+    for (int row = 4; row <= menuRow; ++row) {
+        if (KeyAndWait(session, Key::Down, [&] { return MainMenuShown(session, row); }) < 0) {
+            Failed(session, "menu move");
+            return -1;
+        }
+    }
+    double ms = KeyAndWait(
+        session, Key::Enter, [&] { return ListShown(session, listing, 1); }, kListingTimeoutMs);
+    if (ms < 0) Failed(session, "the list");
+    return ms;
+}
+
 // A search for a name that no record holds, so it runs through every name:
 // from the Enter that starts it to "not found" on the prompt's row. Esc
 // closes the prompt again, with the highlight where it was.
@@ -215,27 +231,28 @@ bool RunOrnivadListing(const OrnivadBench& bench, const ListingCase& listing, Be
     PtySession session;
     if (!StartAtMainMenu(session, bench, listing.folder, nullptr)) return false;
     const Viewer& viewer = ViewerOf(listing.file);
-    const int menuRow = listing.file == ListedFile::Hosts ? 3 : 5;
-    for (int row = 4; row <= menuRow; ++row) {
-        if (KeyAndWait(session, Key::Down, [&] { return MainMenuShown(session, row); }) < 0)
-            return Failed(session, "menu move");
-    }
     const std::string label = ListingLabel(listing);
-    double ms = KeyAndWait(
-        session, Key::Enter, [&] { return ListShown(session, listing, 1); }, kListingTimeoutMs);
-    if (ms < 0) return Failed(session, "the list");
+    double ms = OpenListing(session, listing);
+    if (ms < 0) return false;
     AddSample(figures, ListingFigure(kListingMs, label), kOrnivad, ms);
 
     if (!MeasureMove(
             session, Key::Down, [&] { return ListShown(session, listing, 2); }, figures,
             ListingFigure(kListMoveBytes, label), ListingFigure(kListMoveMs, label)))
         return false;
-    if (listing.search && !MeasureSearch(session, listing, figures)) return false;
     if (KeyAndWait(session, Key::Enter, [&] { return SheetShown(session, viewer); }) < 0)
         return Failed(session, "the sheet");
     if (SendAndWait(session, " ", [&] { return MainMenuShown(session, 3); }) < 0) return Failed(session, "menu again");
     AddSample(figures, ListingFigure(kListingPeakKiB, label), kOrnivad,
               static_cast<double>(PeakResidentKiB(session.child)));
+    // The search comes after the listing's peak is taken, in a second visit
+    // to the list, so that its pages do not count as the listing's memory.
+    if (listing.search) {
+        if (OpenListing(session, listing) < 0) return false;
+        if (!MeasureSearch(session, listing, figures)) return false;
+        AddSample(figures, ListingFigure(kSearchPeakKiB, label), kOrnivad,
+                  static_cast<double>(PeakResidentKiB(session.child)));
+    }
     SendSignal(session, SIGTERM);
     WaitForExit(session);
     return true;
