@@ -184,6 +184,9 @@ TEST_F(LongListSearchTest, SearchesMoveTheHighlightToTheMatch) {
         {"n wraps too", {End, "/", "e", Enter, "n", Enter}, 1},
         {"n before any search does nothing", {"n", Enter}, 0},
         {"no match keeps the highlight", {Down, "/", "xyz", Enter, Esc, Enter}, 1},
+        // The match lies behind the wrap, in the second page; the Esc is
+        // already waiting when the first page ends.
+        {"esc typed ahead stops a search between pages", {"PPPPP", "/", "anna\r\x1b", Enter}, 5},
         {"enter on an empty prompt closes it", {"/", Enter, Down, Enter}, 1},
         {"outside the prompt P still moves", {"/", Esc, "P", Enter}, 1},
     };
