@@ -59,8 +59,9 @@ TEST(NameSearchMatchTest, FoldLeavesEverythingButCapitalsAlone) {
         SCOPED_TRACE(c);
         uint8_t folded = FoldCase(static_cast<uint8_t>(c));
         EXPECT_EQ(FoldCase(folded), folded);
-        if (c >= 'a' && c <= 'z') EXPECT_EQ(folded, c);
-        if (c < 'A' || (c > 'Z' && c < 0x80)) EXPECT_EQ(folded, c);
+        if (c < 'A' || (c > 'Z' && c < 0x80)) {
+            EXPECT_EQ(folded, c);
+        }
     }
 }
 
