@@ -1,12 +1,15 @@
 // Writing the benchmark's record files. Long files are written a record at
-// a time, so that writing 100,000 records costs the bench no more memory
-// than one record; the names are numbered so that every line differs.
+// a time, so that writing them costs the bench no more memory than one
+// record, and only for their first 16 MiB: the rest is left a sparse hole.
+// The names written are numbered so that every line differs.
 #include "bench/bench_data.h"
 
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -29,18 +32,27 @@ RecordBytes HostNumbered(int number) {
     return EncodeHostRecord(host);
 }
 
+// Written out up to this many bytes of records; the rest is a hole.
+constexpr uint64_t WrittenBytes = 16 * 1024 * 1024;
+
 bool WriteNumberedFile(const std::string& path, ListedFile file, int records) {
-    std::ofstream out(path, std::ios::binary);
-    for (int number = 1; number <= records && out; ++number) {
-        RecordBytes bytes = file == ListedFile::Deckers ? DeckerNumbered(number) : HostNumbered(number);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const uint64_t recordSize = file == ListedFile::Deckers ? DeckerRecordSize : HostRecordSize;
+    const int written = static_cast<int>(std::min<uint64_t>(records, WrittenBytes / recordSize));
+    {
+        std::ofstream out(path, std::ios::binary);
+        for (int number = 1; number <= written && out; ++number) {
+            RecordBytes bytes = file == ListedFile::Deckers ? DeckerNumbered(number) : HostNumbered(number);
+            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        }
+        if (!out) return false;
     }
-    return static_cast<bool>(out);
+    return truncate(path.c_str(), static_cast<off_t>(records * recordSize)) == 0;
 }
 
-bool AddListingCase(BenchData& data, ListedFile file, int records) {
+bool AddListingCase(BenchData& data, ListedFile file, int records, bool search) {
     ListingCase listing{file, records,
-                        data.root + (file == ListedFile::Deckers ? "/deckers-" : "/hosts-") + std::to_string(records)};
+                        data.root + (file == ListedFile::Deckers ? "/deckers-" : "/hosts-") + std::to_string(records),
+                        search};
     std::error_code error;
     std::filesystem::create_directories(listing.folder + "/zvk", error);
     std::string path = listing.folder + (file == ListedFile::Deckers ? "/zvk/Decker.zvk" : "/zvk/Hosts.zvk");
@@ -85,7 +97,7 @@ std::string ListingLabel(const ListingCase& listing) {
 }
 
 bool WriteBenchData(BenchData& data, const std::string& makeDemoData, const std::vector<int>& deckerCounts,
-                    const std::vector<int>& hostCounts) {
+                    const std::vector<int>& hostCounts, int searchedDeckers) {
     char pattern[] = "/tmp/ornivad-bench-data-XXXXXX";
     const char* root = mkdtemp(pattern);
     if (root == nullptr) {
@@ -96,10 +108,10 @@ bool WriteBenchData(BenchData& data, const std::string& makeDemoData, const std:
     data.demoFolder = data.root + "/demo";
     if (!RunMakeDemoData(makeDemoData, data.demoFolder)) return false;
     for (int records : deckerCounts) {
-        if (!AddListingCase(data, ListedFile::Deckers, records)) return false;
+        if (!AddListingCase(data, ListedFile::Deckers, records, records == searchedDeckers)) return false;
     }
     for (int records : hostCounts) {
-        if (!AddListingCase(data, ListedFile::Hosts, records)) return false;
+        if (!AddListingCase(data, ListedFile::Hosts, records, false)) return false;
     }
     return true;
 }

@@ -13,7 +13,8 @@ enum class ListedFile { Deckers, Hosts };
 struct ListingCase {
     ListedFile file = ListedFile::Deckers;
     int records = 0;
-    std::string folder;  // holds zvk/ with the one file
+    std::string folder;   // holds zvk/ with the one file
+    bool search = false;  // also time a search through the whole list
 };
 
 struct BenchData {
@@ -26,10 +27,13 @@ struct BenchData {
 std::string ListingLabel(const ListingCase& listing);
 
 // Writes the demo folder with `makeDemoData` and a folder for each of
-// `deckerCounts` and `hostCounts`. False (with a message on standard error)
-// when any of it fails.
+// `deckerCounts` and `hostCounts`; the decker case of `searchedDeckers`
+// records is also searched. A file is written out for its first 16 MiB of
+// records; beyond that it is a sparse hole of zero bytes (records with
+// empty names), so that 10^8 records cost no disk. False (with a message on
+// standard error) when any of it fails.
 bool WriteBenchData(BenchData& data, const std::string& makeDemoData, const std::vector<int>& deckerCounts,
-                    const std::vector<int>& hostCounts);
+                    const std::vector<int>& hostCounts, int searchedDeckers);
 
 void RemoveBenchData(const BenchData& data);
 

@@ -31,8 +31,9 @@ struct BenchOptions {
     int runs = 5;
     int startUpsPerRun = 4;
     int idleMs = 5000;
-    std::vector<int> deckerCounts = {18, 1000, 10000, 100000};
-    std::vector<int> hostCounts = {10000};
+    std::vector<int> deckerCounts = {19, 1000, 100000, 10000000, 100000000};
+    std::vector<int> hostCounts = {100000};
+    int searchedDeckers = 10000000;
 };
 
 // Quick mode proves that every scenario runs: one run, short idle windows,
@@ -42,7 +43,7 @@ void UseQuickMode(BenchOptions& options) {
     options.runs = 1;
     options.startUpsPerRun = 1;
     options.idleMs = 500;
-    options.deckerCounts = {18, 1000, 5000};
+    options.deckerCounts = {19, 1000, 10000000};
     options.hostCounts = {500};
 }
 
@@ -166,7 +167,8 @@ int main(int argc, char** argv) {
 
     BenchData data;
     std::fprintf(stderr, "bench: writing the record files\n");
-    bool ok = WriteBenchData(data, options.makeDemoData, options.deckerCounts, options.hostCounts);
+    bool ok =
+        WriteBenchData(data, options.makeDemoData, options.deckerCounts, options.hostCounts, options.searchedDeckers);
     BenchFigures figures;
     for (int run = 1; ok && run <= options.runs; ++run) {
         ok = RunOnce(options, data, peers, Progress{run, options.runs}, figures);

@@ -167,7 +167,7 @@ std::vector<Row> ListingRows(const std::vector<ListingCase>& listings) {
         std::string label = ListingLabel(listing);
         rows.push_back({ListingFigure(kListingMs, label),
                         "Listing: choosing the viewer to the list on screen, " + label + " (ms)", Unit::Ms, false,
-                        Target::None, "", ""});
+                        moveTarget(listing), yardstickFigure(kListingMs), yardstickLabel});
     }
     for (const ListingCase& listing : listings) {
         std::string label = ListingLabel(listing);
@@ -186,7 +186,16 @@ std::vector<Row> ListingRows(const std::vector<ListingCase>& listings) {
     for (const ListingCase& listing : listings) {
         std::string label = ListingLabel(listing);
         rows.push_back({ListingFigure(kListingPeakKiB, label), "Peak RSS after listing and viewing " + label + " (KiB)",
-                        Unit::KiB, false, Target::None, "", ""});
+                        Unit::KiB, false, moveTarget(listing), yardstickFigure(kListingPeakKiB), yardstickLabel});
+    }
+    for (const ListingCase& listing : listings) {
+        if (!listing.search) continue;
+        std::string label = ListingLabel(listing);
+        rows.push_back({ListingFigure(kSearchMs, label),
+                        "Search for a name no record holds, through all " + label + " (ms)", Unit::Ms, false,
+                        Target::None, "", ""});
+        rows.push_back({ListingFigure(kSearchPeakKiB, label), "Peak RSS after that search (KiB)", Unit::KiB, false,
+                        Target::None, "", ""});
     }
     return rows;
 }

@@ -31,3 +31,5 @@ constexpr const char* kListingMs = "listing ms";
 constexpr const char* kListMoveBytes = "list move bytes";
 constexpr const char* kListMoveMs = "list move ms";
 constexpr const char* kListingPeakKiB = "listing peak KiB";
+constexpr const char* kSearchMs = "search ms";
+constexpr const char* kSearchPeakKiB = "search peak KiB";

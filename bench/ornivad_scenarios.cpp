@@ -18,7 +18,8 @@
 namespace {
 
 constexpr int kRestMs = 300;              // longer than a pass's 100 ms pause
-constexpr int kListingTimeoutMs = 60000;  // generous for a hosts file of 10,000
+constexpr int kListingTimeoutMs = 60000;  // generous for a slow machine
+constexpr int kSearchTimeoutMs = 120000;  // a search through 10^7 deckers reads 1.3 GB
 
 struct Viewer {
     ListedFile file;
@@ -149,6 +150,38 @@ bool EndThroughExeunt(PtySession& session) {
     return true;
 }
 
+// From the main menu, highlight on "View Hosts", to the listing's list: the
+// milliseconds from the Enter that chooses the viewer, or -1.
+double OpenListing(PtySession& session, const ListingCase& listing) {
+    const int menuRow = listing.file == ListedFile::Hosts ? 3 : 5;
+    for (int row = 4; row <= menuRow; ++row) {
+        if (KeyAndWait(session, Key::Down, [&] { return MainMenuShown(session, row); }) < 0) {
+            Failed(session, "menu move");
+            return -1;
+        }
+    }
+    double ms = KeyAndWait(
+        session, Key::Enter, [&] { return ListShown(session, listing, 1); }, kListingTimeoutMs);
+    if (ms < 0) Failed(session, "the list");
+    return ms;
+}
+
+// A search for a name that no record holds, so it runs through every name:
+// from the Enter that starts it to "not found" on the prompt's row. Esc
+// closes the prompt again, with the highlight where it was.
+bool MeasureSearch(PtySession& session, const ListingCase& listing, BenchFigures& figures) {
+    if (SendAndWait(session, "/nirgends", [&] { return RowText(session, 22) == "/nirgends"; }) < 0)
+        return Failed(session, "the find prompt");
+    const std::string notFound = "/nirgends  not found";
+    double ms = KeyAndWait(
+        session, Key::Enter, [&] { return RowText(session, 22) == notFound; }, kSearchTimeoutMs);
+    if (ms < 0) return Failed(session, "the end of the search");
+    AddSample(figures, ListingFigure(kSearchMs, ListingLabel(listing)), kOrnivad, ms);
+    if (KeyAndWait(session, Key::Escape, [&] { return RowText(session, 22).empty(); }) < 0)
+        return Failed(session, "the prompt closed");
+    return true;
+}
+
 }  // namespace
 
 bool RunOrnivadStartUp(const OrnivadBench& bench, const std::string& folder, BenchFigures& figures) {
@@ -198,15 +231,9 @@ bool RunOrnivadListing(const OrnivadBench& bench, const ListingCase& listing, Be
     PtySession session;
     if (!StartAtMainMenu(session, bench, listing.folder, nullptr)) return false;
     const Viewer& viewer = ViewerOf(listing.file);
-    const int menuRow = listing.file == ListedFile::Hosts ? 3 : 5;
-    for (int row = 4; row <= menuRow; ++row) {
-        if (KeyAndWait(session, Key::Down, [&] { return MainMenuShown(session, row); }) < 0)
-            return Failed(session, "menu move");
-    }
     const std::string label = ListingLabel(listing);
-    double ms = KeyAndWait(
-        session, Key::Enter, [&] { return ListShown(session, listing, 1); }, kListingTimeoutMs);
-    if (ms < 0) return Failed(session, "the list");
+    double ms = OpenListing(session, listing);
+    if (ms < 0) return false;
     AddSample(figures, ListingFigure(kListingMs, label), kOrnivad, ms);
 
     if (!MeasureMove(
@@ -218,6 +245,14 @@ bool RunOrnivadListing(const OrnivadBench& bench, const ListingCase& listing, Be
     if (SendAndWait(session, " ", [&] { return MainMenuShown(session, 3); }) < 0) return Failed(session, "menu again");
     AddSample(figures, ListingFigure(kListingPeakKiB, label), kOrnivad,
               static_cast<double>(PeakResidentKiB(session.child)));
+    // The search comes after the listing's peak is taken, in a second visit
+    // to the list, so that its pages do not count as the listing's memory.
+    if (listing.search) {
+        if (OpenListing(session, listing) < 0) return false;
+        if (!MeasureSearch(session, listing, figures)) return false;
+        AddSample(figures, ListingFigure(kSearchPeakKiB, label), kOrnivad,
+                  static_cast<double>(PeakResidentKiB(session.child)));
+    }
     SendSignal(session, SIGTERM);
     WaitForExit(session);
     return true;

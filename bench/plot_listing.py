@@ -44,7 +44,14 @@ def nice_step(span, ticks=5):
     return 10 * power
 
 
+SUPERSCRIPTS = str.maketrans("0123456789", "⁰¹²³⁴⁵⁶⁷⁸⁹")
+
+
 def number_text(value):
+    """Ticks up to 10,000 written out; larger powers of ten as 10⁵, 10⁶, ..."""
+    exponent = math.log10(value) if value > 0 else 0
+    if value > 10000 and abs(exponent - round(exponent)) < 1e-9:
+        return "10" + str(round(exponent)).translate(SUPERSCRIPTS)
     if value >= 1000:
         return f"{value:,.0f}"
     return f"{value:g}"

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include "platform/host/error_codes.h"
 
@@ -246,6 +247,61 @@ int SeekRecord(RecordFile& file, int32_t number) {
     // far past the end, which only the next read finds out.
     file.position = static_cast<uint32_t>(number) * uint32_t{file.recordSize};
     ForgetReadAhead(file);
+    return RunCodeOk;
+}
+
+namespace {
+
+// Whether bytes `start` to `start + length` lie where the system can seek.
+bool SeekableRange(uint64_t start, uint64_t length) {
+    constexpr uint64_t Furthest = static_cast<uint64_t>(std::numeric_limits<off_t>::max());
+    return start <= Furthest && length <= Furthest - start;
+}
+
+void RefreshSize(RecordFile& file) {
+    if (struct stat info; fstat(file.descriptor, &info) == 0) file.size = static_cast<uint64_t>(info.st_size);
+}
+
+}  // namespace
+
+int SeekRecordFar(RecordFile& file, uint32_t number) {
+    if (file.descriptor < 0) return FailWithSystemError(file, EBADF);
+    uint64_t position = uint64_t{number} * file.recordSize;
+    if (!SeekableRange(position, file.recordSize)) return FailWithSystemError(file, EFBIG);
+    file.position = position;
+    ForgetReadAhead(file);
+    return RunCodeOk;
+}
+
+int RecordFileSize(const RecordFile& file, uint64_t& size) {
+    if (file.descriptor < 0) return RunCodeForSystemError(EBADF);
+    size = file.size;
+    return RunCodeOk;
+}
+
+int ReadRecordsAt(RecordFile& file, uint64_t first, uint32_t count, uint8_t* buffer) {
+    if (file.descriptor < 0) return FailWithSystemError(file, EBADF);
+    uint64_t length = uint64_t{count} * file.recordSize;
+    if (first > std::numeric_limits<uint64_t>::max() / file.recordSize ||
+        !SeekableRange(first * file.recordSize, length))
+        return FailWithSystemError(file, EFBIG);
+    uint64_t start = first * file.recordSize;
+    ForgetReadAhead(file);
+    uint64_t got = 0;
+    while (got < length) {
+        ssize_t n = pread(file.descriptor, buffer + got, length - got, static_cast<off_t>(start + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return FailWithSystemError(file, errno);
+        if (n == 0) break;
+        got += static_cast<uint64_t>(n);
+    }
+    file.position = start + got;
+    ForgetReadAhead(file);
+    if (got < length) {
+        // The file shrank since it was opened: the message tells its size now.
+        RefreshSize(file);
+        return RunCodeShortRead;
+    }
     return RunCodeOk;
 }
 

@@ -59,6 +59,20 @@ int ReadRecord(RecordFile& file, uint8_t* buffer);
 // Position := number x record size. A position past the end is no error.
 int SeekRecord(RecordFile& file, int32_t number);
 
+// Position := number x record size, taken in 64 bits, for the lists of
+// files beyond 4 GB. A position past what the system can seek gives 27 (too
+// large) and leaves the position as it was.
+int SeekRecordFar(RecordFile& file, uint32_t number);
+
+// The byte size taken at the open (and again after a short read).
+int RecordFileSize(const RecordFile& file, uint64_t& size);
+
+// Reads `count` whole records from record `first` on into `buffer` (count x
+// recordSize bytes) in one go, without the read-ahead; the position ends
+// behind them. Fewer bytes than that give 100; a position past what the
+// system can seek gives 27.
+int ReadRecordsAt(RecordFile& file, uint64_t first, uint32_t count, uint8_t* buffer);
+
 // Closes the file; it is closed afterwards even when the system fails.
 int CloseRecordFile(RecordFile& file);
 

@@ -103,6 +103,8 @@ void IdleUntilInput() {
     PumpInput(TimeoutUntil(MouseDeadlineMs(NowMs()), NowMs()));
 }
 
+int64_t WaitClockMs() { return NowMs(); }
+
 void PauseMs(int ms) {
     PresentScreen();
     int64_t end = NowMs() + ms;

@@ -19,6 +19,11 @@ void IdleUntilInput();
 // Waits `ms` milliseconds, taking in input meanwhile.
 void PauseMs(int ms);
 
+// The clock the waits run on, in milliseconds (the terminal's, or the
+// tests' fake one): for pacing work that does not wait, such as a search's
+// progress.
+int64_t WaitClockMs();
+
 // Takes the terminal's input form (host/terminal.h) into the decoder: its
 // key strings, its Esc wait, UTF-8 or not. Called once the terminal is open.
 struct TerminalInputForm;

@@ -1,0 +1,133 @@
+// A long list of ten million deckers through a real terminal: a sparse
+// file with a few named records, listed at once, walked to its end,
+// searched, and a search stopped by Esc or ended by Ctrl-C. The short and
+// the 40-name lists are viewer_e2e_test.cpp.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "e2e/ornivad_run.h"
+#include "harness/ornivad_screen.h"
+#include "harness/pty_session.h"
+#include "zvk_writer/zvk_writer.h"
+
+namespace {
+
+constexpr int kDeckerRow = 5;
+constexpr int64_t kRecords = 10000000;
+constexpr int64_t kTargetRecord = 9999990;  // where "Zielperson" stands
+constexpr int kSearchWaitMs = 60000;        // a whole search reads 1.3 GB
+
+struct LongListRun {
+    TempFolder folder;
+    PtySession session;
+};
+
+DeckerRecord MakeDecker(std::string_view name, int skill) {
+    DeckerRecord decker;
+    decker.name = Cp437Text(name);
+    decker.computerSkill = static_cast<int8_t>(skill);
+    return decker;
+}
+
+void WriteRecordAt(const std::string& path, int64_t record, const DeckerRecord& decker) {
+    RecordBytes bytes = EncodeDeckerRecord(decker);
+    int fd = open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(record * DeckerRecordSize)),
+              static_cast<ssize_t>(bytes.size()));
+    close(fd);
+}
+
+// Ten million deckers: "Decker 1" to "Decker 3", then empty names (a hole of
+// zero bytes) but for "Zielperson" near the end; and the decker list shown.
+void StartOnTenMillionDeckers(LongListRun& run) {
+    ZvkContents contents;
+    for (int n = 1; n <= 3; ++n) contents.deckers.push_back(MakeDecker("Decker " + std::to_string(n), n));
+    ASSERT_TRUE(WriteZvkFolder(run.folder.path, contents));
+    const std::string path = run.folder.path + "/zvk/Decker.zvk";
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(kRecords * DeckerRecordSize)), 0);
+    WriteRecordAt(path, kTargetRecord, MakeDecker("Zielperson", 42));
+    StartAtMainMenu(run.session, run.folder.path);
+    for (int row = 4; row <= kDeckerRow; ++row) SendKey(run.session, Key::Down);
+    ASSERT_TRUE(WaitForHighlight(run.session, kDeckerRow)) << DescribeScreen(run.session);
+    SendKey(run.session, Key::Enter);
+    ASSERT_TRUE(WaitForRowText(run.session, 21, "1/10000000")) << DescribeScreen(run.session);
+}
+
+bool WaitForSearching(PtySession& session) {
+    return WaitUntil(session, [&] { return RowText(session, 22).find("searching") != std::string::npos; });
+}
+
+TEST(LongListE2e, TenMillionRecordsListAtOnceAndEndReachesTheLast) {
+    LongListRun run;
+    StartOnTenMillionDeckers(run);
+    EXPECT_EQ(RowText(run.session, 1), "Welcher Decker soll geladen werden?");
+    EXPECT_EQ(RowText(run.session, 3), "Decker 1");
+    EXPECT_EQ(HighlightedRow(run.session), 3);
+    EXPECT_EQ(RowText(run.session, 5), "Decker 3");
+    EXPECT_EQ(RowText(run.session, 6), "");
+    EXPECT_EQ(RowText(run.session, 25), "/ find");
+
+    SendKey(run.session, Key::End);
+    ASSERT_TRUE(WaitForRowText(run.session, 21, "10000000/10000000")) << DescribeScreen(run.session);
+    EXPECT_EQ(RowText(run.session, 20), "") << "the last record has an empty name";
+    SendKey(run.session, Key::Up);
+    ASSERT_TRUE(WaitForRowText(run.session, 21, "9999999/10000000")) << DescribeScreen(run.session);
+    SendKey(run.session, Key::PageUp);
+    ASSERT_TRUE(WaitForRowText(run.session, 21, "9999981/10000000")) << DescribeScreen(run.session);
+    EXPECT_EQ(RowText(run.session, 13), "Zielperson") << DescribeScreen(run.session);
+    SendKey(run.session, Key::Enter);
+    EXPECT_TRUE(WaitForRowText(run.session, 2, "Computer Skill: 0")) << DescribeScreen(run.session);
+}
+
+TEST(LongListE2e, ASearchFindsANameNearTheEndAndNFindsTheNext) {
+    LongListRun run;
+    StartOnTenMillionDeckers(run);
+    SendBytes(run.session, "/");
+    ASSERT_TRUE(WaitForRowText(run.session, 22, "/")) << DescribeScreen(run.session);
+    SendBytes(run.session, "ZIEL");
+    ASSERT_TRUE(WaitForRowText(run.session, 22, "/ZIEL")) << DescribeScreen(run.session);
+    SendKey(run.session, Key::Enter);
+    ASSERT_TRUE(WaitForRowText(run.session, 21, "9999991/10000000", kSearchWaitMs)) << DescribeScreen(run.session);
+    EXPECT_EQ(RowText(run.session, HighlightedRow(run.session)), "Zielperson");
+    EXPECT_EQ(RowText(run.session, 22), "");
+
+    // "decker" from there wraps round to the first record, then n goes on.
+    SendBytes(run.session, "/decker\r");
+    ASSERT_TRUE(WaitForRowText(run.session, 21, "1/10000000", kSearchWaitMs)) << DescribeScreen(run.session);
+    SendBytes(run.session, "n");
+    ASSERT_TRUE(WaitForRowText(run.session, 21, "2/10000000", kSearchWaitMs)) << DescribeScreen(run.session);
+    SendKey(run.session, Key::Enter);
+    EXPECT_TRUE(WaitForRowText(run.session, 1, "Name: Decker 2")) << DescribeScreen(run.session);
+}
+
+TEST(LongListE2e, EscStopsASearchWhereItStoodAndCtrlCEndsTheProgram) {
+    for (bool withBreak : {false, true}) {
+        SCOPED_TRACE(withBreak ? "Ctrl-C" : "Esc");
+        LongListRun run;
+        StartOnTenMillionDeckers(run);
+        SendKey(run.session, Key::Down);
+        ASSERT_TRUE(WaitForRowText(run.session, 21, "2/10000000")) << DescribeScreen(run.session);
+        SendBytes(run.session, "/nirgends\r");
+        ASSERT_TRUE(WaitForSearching(run.session)) << DescribeScreen(run.session);
+        if (withBreak) {
+            SendBytes(run.session, "\x03");
+            const ExitResult result = WaitForExit(run.session);
+            ASSERT_TRUE(result.ended) << DescribeScreen(run.session);
+            EXPECT_TRUE(result.exited);
+            EXPECT_EQ(result.status, 255);
+            ExpectTerminalRestored(run.session);
+            continue;
+        }
+        SendKey(run.session, Key::Escape);
+        ASSERT_TRUE(WaitForRowText(run.session, 22, "")) << DescribeScreen(run.session);
+        EXPECT_EQ(RowText(run.session, 21), "2/10000000");
+        SendKey(run.session, Key::Enter);
+        EXPECT_TRUE(WaitForRowText(run.session, 1, "Name: Decker 2")) << DescribeScreen(run.session);
+    }
+}
+
+}  // namespace
