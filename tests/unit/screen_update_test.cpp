@@ -136,7 +136,7 @@ TEST(ScreenUpdate, TerminalShowsTheModelAndAnUnchangedModelSendsNothing) {
         ConsoleState after;
     };
     TerminalCaps xterm = CapsOf("xterm-256color");
-    TerminalCaps linux = CapsOf("linux");
+    TerminalCaps linuxConsole = CapsOf("linux");
     ConsoleState blank;
     // clang-format off
     const Case cases[] = {
@@ -144,12 +144,12 @@ TEST(ScreenUpdate, TerminalShowsTheModelAndAnUnchangedModelSendsNothing) {
         {"menu on vt100, highlight bold",     CapsOf("vt100"),                  80, 25, MenuModel(3),  MenuModel(4)},
         {"menu on screen, no bce",            CapsOf("screen"),                 80, 25, MenuModel(4),  MenuModel(6)},
         {"all glyphs in colour runs",         xterm,                            80, 25, blank,         GlyphModel()},
-        {"all glyphs, eight colours",         linux,                            80, 25, MenuModel(3),  GlyphModel()},
+        {"all glyphs, eight colours",         linuxConsole,                            80, 25, MenuModel(3),  GlyphModel()},
         {"sheet to menu erases rows",         xterm,                            80, 25, SheetModel(),  MenuModel(3)},
         {"menu to sheet",                     WithoutBce(xterm),                80, 25, MenuModel(3),  SheetModel()},
         {"bottom-right, late wrap",           xterm,                            80, 25, blank,         CornerModel()},
         {"bottom-right, margins off",         EarlyWrap(xterm, true, false),    80, 25, blank,         CornerModel()},
-        {"bottom-right, by inserting",        EarlyWrap(linux, false, true),    80, 25, SheetModel(),  CornerModel()},
+        {"bottom-right, by inserting",        EarlyWrap(linuxConsole, false, true),    80, 25, SheetModel(),  CornerModel()},
         {"bottom-right of the 80x24 view",    EarlyWrap(xterm, true, false),    80, 24, SheetModel(),  CornerModel()},
         {"larger terminal",                   xterm,                           100, 30, SheetModel(),  CornerModel()},
     };
