@@ -268,6 +268,19 @@ TEST(ScreenUpdate, WithoutBceEveryCellIsWrittenOnARepaint) {
     ExpectShowsModel(terminal, ConsoleState{});
 }
 
+// Around the model a larger terminal is black too: where the clear leaves
+// the terminal's own background, the margins are written as blanks.
+TEST(ScreenUpdate, MarginsOfALargerTerminalWithoutBceAreWritten) {
+    TestTerminal terminal(WithoutBce(CapsOf("xterm-256color")), 100, 30);
+    std::string bytes = Present(terminal, MenuModel(3));
+    EXPECT_NE(bytes.find("\x1b[1;81H" + std::string(20, ' ')), std::string::npos);
+    EXPECT_NE(bytes.find("\x1b[26;1H" + std::string(100, ' ')), std::string::npos);
+    EXPECT_NE(bytes.find("\x1b[30;1H" + std::string(100, ' ')), std::string::npos);  // late wrap: the corner too
+    TestTerminal bce(CapsOf("xterm-256color"), 100, 30);
+    EXPECT_EQ(Present(bce, MenuModel(3)).find(std::string(20, ' ')), std::string::npos);
+    EXPECT_EQ(Present(terminal, MenuModel(3)), "");
+}
+
 // Line glyphs in an ASCII locale go through the alternate set, switched on
 // and off around them only.
 TEST(ScreenUpdate, AlternateSetAroundLineGlyphs) {
