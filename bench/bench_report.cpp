@@ -16,7 +16,9 @@ enum class Unit { Ms, Bytes, CpuSeconds, KiB, Count };
 enum class Target {
     None,
     AtMostBetterPeer,      // median no more than the better peer's
-    MenuMoveBytes,         // no more than whiptail's and under a tenth of a full frame
+    AtMostDialog,          // median no more than dialog's
+    MenuMoveBytes,         // no more than 0.8 of whiptail's and under a tenth of a full frame
+    One,                   // exactly one
     TenthOfFrame,          // under a tenth of a full frame
     Zero,                  // none at all
     IdleCpu,               // under 1 % of one core over the idle window
@@ -39,6 +41,7 @@ const Row kMenuRows[] = {
     {kStartUpMs,      "Start-up to the complete main menu (ms)",                 Unit::Ms,         true,  Target::AtMostBetterPeer,     "", ""},
     {kMenuMoveBytes,  "Bytes sent for one highlight move in the main menu",      Unit::Bytes,      true,  Target::MenuMoveBytes,        "", ""},
     {kMenuMoveMs,     "Time of one highlight move in the main menu (ms)",        Unit::Ms,         true,  Target::None,                 "", ""},
+    {kMenuMoveWrites, "write() calls for one highlight move in the main menu",   Unit::Count,      true,  Target::One,                  "", ""},
     {kFullFrameBytes, "Bytes of one full 80x25 frame of that screen (yardstick)",Unit::Bytes,      true,  Target::None,                 "", ""},
     {kFullClears,     "Full clears sent after the first frame while navigating", Unit::Count,      true,  Target::Zero,                 "", ""},
     {kIdleMenuCpu,    "CPU seconds in the idle window: main menu",               Unit::CpuSeconds, true,  Target::IdleCpuAndBetterPeer, "", ""},
@@ -47,6 +50,7 @@ const Row kMenuRows[] = {
     {kIdleMenuWakeUps,   "Wake-ups in the idle window: main menu",              Unit::Count,      true,  Target::None,                 "", ""},
     {kIdleSheetWakeUps,  "Wake-ups in the idle window: decker sheet",           Unit::Count,      false, Target::None,                 "", ""},
     {kHeldButtonWakeUps, "Wake-ups in the idle window: left button held",       Unit::Count,      false, Target::None,                 "", ""},
+    {kMenuPrivateKiB, "Private memory with the main menu shown (Private_Dirty, KiB)", Unit::KiB,   true,  Target::AtMostDialog,         "", ""},
     {kMenuPeakKiB,    "Peak RSS with the main menu shown (KiB)",                 Unit::KiB,        true,  Target::AtMostBetterPeer,     "", ""},
     {kDemoPeakKiB,    "Peak RSS after visiting every viewer on the demo data (KiB)", Unit::KiB,    false, Target::None,                 "", ""},
 };
@@ -104,7 +108,9 @@ std::string TargetText(const Row& row, const ReportSetting& setting) {
     switch (row.target) {
         case Target::None: return "";
         case Target::AtMostBetterPeer: return "≤ better peer";
-        case Target::MenuMoveBytes: return "≤ whiptail, < 1/10 frame";
+        case Target::AtMostDialog: return "≤ dialog";
+        case Target::MenuMoveBytes: return "≤ 0.8 × whiptail, < 1/10 frame";
+        case Target::One: return "1";
         case Target::TenthOfFrame: return "< 1/10 frame";
         case Target::Zero: return "0";
         case Target::IdleCpu: return "< " + Format("%.3f", idleLimit) + " s (1 % core)";
@@ -124,10 +130,15 @@ int TargetMet(const Row& row, const BenchFigures& figures, const ReportSetting& 
     switch (row.target) {
         case Target::None: return -1;
         case Target::AtMostBetterPeer: return peer < 0 ? -1 : ours <= peer;
+        case Target::AtMostDialog: {
+            Summary dialog = SummaryOf(figures, row.figure, kDialog);
+            return dialog.count == 0 ? -1 : ours <= dialog.median;
+        }
         case Target::MenuMoveBytes: {
             Summary whiptail = SummaryOf(figures, row.figure, kWhiptail);
-            return ours < tenthFrame && (whiptail.count == 0 || ours <= whiptail.median);
+            return ours < tenthFrame && (whiptail.count == 0 || ours <= 0.8 * whiptail.median);
         }
+        case Target::One: return ours == 1;
         case Target::TenthOfFrame: return ours < tenthFrame;
         case Target::Zero: return ours == 0;
         case Target::IdleCpu: return ours < idleLimit;

@@ -77,9 +77,12 @@ double KeyAndWait(PtySession& session, Key key, const std::function<bool()>& sho
 bool MeasureMove(PtySession& session, Key key, const std::function<bool()>& shown, BenchFigures& figures,
                  const std::string& bytesFigure, const std::string& msFigure) {
     size_t before = session.rawOutput.size();
+    long writesBefore = WriteCalls(session.child);
     double ms = KeyAndWait(session, key, shown);
     if (ms < 0) return Failed(session, "the moved highlight");
     AddSample(figures, bytesFigure, kOrnivad, static_cast<double>(session.rawOutput.size() - before));
+    if (bytesFigure == kMenuMoveBytes)
+        AddSample(figures, kMenuMoveWrites, kOrnivad, static_cast<double>(WriteCalls(session.child) - writesBefore));
     AddSample(figures, msFigure, kOrnivad, ms);
     if (bytesFigure == kMenuMoveBytes && key == Key::Down)
         figures.menuMoveBytes[kOrnivad] = session.rawOutput.substr(before);
@@ -190,6 +193,7 @@ bool RunOrnivadStartUp(const OrnivadBench& bench, const std::string& folder, Ben
     if (!StartAtMainMenu(session, bench, folder, &ms)) return false;
     AddSample(figures, kStartUpMs, kOrnivad, ms);
     AddSample(figures, kMenuPeakKiB, kOrnivad, static_cast<double>(PeakResidentKiB(session.child)));
+    AddSample(figures, kMenuPrivateKiB, kOrnivad, static_cast<double>(PrivateDirtyKiB(session.child)));
     return true;
 }
 

@@ -80,6 +80,7 @@ bool StartAtMenu(PtySession& session, const PeerMenu& peer, const std::string& f
 bool MeasureMove(PtySession& session, const PeerMenu& peer, Key key, const char* to, const char* from,
                  BenchFigures& figures) {
     size_t before = session.rawOutput.size();
+    long writesBefore = WriteCalls(session.child);
     double start = BenchNowMs();
     SendKey(session, key);
     double ms = WaitTimed(
@@ -88,6 +89,7 @@ bool MeasureMove(PtySession& session, const PeerMenu& peer, Key key, const char*
     WaitForQuiet(session, kRestMs);
     AddSample(figures, kMenuMoveBytes, peer.name, static_cast<double>(session.rawOutput.size() - before));
     AddSample(figures, kMenuMoveMs, peer.name, ms);
+    AddSample(figures, kMenuMoveWrites, peer.name, static_cast<double>(WriteCalls(session.child) - writesBefore));
     if (key == Key::Down) figures.menuMoveBytes[peer.name] = session.rawOutput.substr(before);
     return true;
 }
@@ -119,6 +121,7 @@ bool RunPeerStartUp(const PeerMenu& peer, const std::string& folder, BenchFigure
     if (!StartAtMenu(session, peer, folder, &ms)) return false;
     AddSample(figures, kStartUpMs, peer.name, ms);
     AddSample(figures, kMenuPeakKiB, peer.name, static_cast<double>(PeakResidentKiB(session.child)));
+    AddSample(figures, kMenuPrivateKiB, peer.name, static_cast<double>(PrivateDirtyKiB(session.child)));
     return true;
 }
 

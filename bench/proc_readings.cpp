@@ -1,7 +1,7 @@
-// Readings of /proc/PID/stat and /proc/PID/status. Both files are read
-// whole and parsed by their documented layouts (proc(5)); the command name
-// in stat may hold blanks and parentheses, so fields are counted from the
-// last ')'.
+// Readings of /proc/PID/stat, status, schedstat, smaps_rollup and io. Each
+// file is read whole and parsed by its documented layout (proc(5)); the
+// command name in stat may hold blanks and parentheses, so fields are
+// counted from the last ')'.
 #include "bench/proc_readings.h"
 
 #include <unistd.h>
@@ -11,6 +11,16 @@
 #include <string>
 
 namespace {
+
+// The number after `key` ("VmHWM:", "syscw:") on the line it opens, or -1.
+long NumberAfter(const std::string& contents, const std::string& key) {
+    std::istringstream lines(contents);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind(key, 0) == 0) return std::stol(line.substr(key.size()));
+    }
+    return -1;
+}
 
 std::string ReadProcFile(pid_t pid, const char* name) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/" + name);
@@ -48,11 +58,8 @@ long TimesScheduled(pid_t pid) {
     return fields ? static_cast<long>(timeslices) : -1;
 }
 
-long PeakResidentKiB(pid_t pid) {
-    std::istringstream status(ReadProcFile(pid, "status"));
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));  // "VmHWM:    1234 kB"
-    }
-    return -1;
-}
+long PeakResidentKiB(pid_t pid) { return NumberAfter(ReadProcFile(pid, "status"), "VmHWM:"); }  // "VmHWM: 1234 kB"
+
+long PrivateDirtyKiB(pid_t pid) { return NumberAfter(ReadProcFile(pid, "smaps_rollup"), "Private_Dirty:"); }
+
+long WriteCalls(pid_t pid) { return NumberAfter(ReadProcFile(pid, "io"), "syscw:"); }

@@ -136,7 +136,7 @@ TEST(ScreenUpdate, TerminalShowsTheModelAndAnUnchangedModelSendsNothing) {
         ConsoleState after;
     };
     TerminalCaps xterm = CapsOf("xterm-256color");
-    TerminalCaps linux = CapsOf("linux");
+    TerminalCaps linuxConsole = CapsOf("linux");
     ConsoleState blank;
     // clang-format off
     const Case cases[] = {
@@ -144,12 +144,12 @@ TEST(ScreenUpdate, TerminalShowsTheModelAndAnUnchangedModelSendsNothing) {
         {"menu on vt100, highlight bold",     CapsOf("vt100"),                  80, 25, MenuModel(3),  MenuModel(4)},
         {"menu on screen, no bce",            CapsOf("screen"),                 80, 25, MenuModel(4),  MenuModel(6)},
         {"all glyphs in colour runs",         xterm,                            80, 25, blank,         GlyphModel()},
-        {"all glyphs, eight colours",         linux,                            80, 25, MenuModel(3),  GlyphModel()},
+        {"all glyphs, eight colours",         linuxConsole,                            80, 25, MenuModel(3),  GlyphModel()},
         {"sheet to menu erases rows",         xterm,                            80, 25, SheetModel(),  MenuModel(3)},
         {"menu to sheet",                     WithoutBce(xterm),                80, 25, MenuModel(3),  SheetModel()},
         {"bottom-right, late wrap",           xterm,                            80, 25, blank,         CornerModel()},
         {"bottom-right, margins off",         EarlyWrap(xterm, true, false),    80, 25, blank,         CornerModel()},
-        {"bottom-right, by inserting",        EarlyWrap(linux, false, true),    80, 25, SheetModel(),  CornerModel()},
+        {"bottom-right, by inserting",        EarlyWrap(linuxConsole, false, true),    80, 25, SheetModel(),  CornerModel()},
         {"bottom-right of the 80x24 view",    EarlyWrap(xterm, true, false),    80, 24, SheetModel(),  CornerModel()},
         {"larger terminal",                   xterm,                           100, 30, SheetModel(),  CornerModel()},
     };
@@ -266,6 +266,19 @@ TEST(ScreenUpdate, WithoutBceEveryCellIsWrittenOnARepaint) {
     EXPECT_GE(bytes.size(), 80u * 25u);
     EXPECT_EQ(bytes.find("\x1b[K"), std::string::npos);  // erasing would show the default background
     ExpectShowsModel(terminal, ConsoleState{});
+}
+
+// Around the model a larger terminal is black too: where the clear leaves
+// the terminal's own background, the margins are written as blanks.
+TEST(ScreenUpdate, MarginsOfALargerTerminalWithoutBceAreWritten) {
+    TestTerminal terminal(WithoutBce(CapsOf("xterm-256color")), 100, 30);
+    std::string bytes = Present(terminal, MenuModel(3));
+    EXPECT_NE(bytes.find("\x1b[1;81H" + std::string(20, ' ')), std::string::npos);
+    EXPECT_NE(bytes.find("\x1b[26;1H" + std::string(100, ' ')), std::string::npos);
+    EXPECT_NE(bytes.find("\x1b[30;1H" + std::string(100, ' ')), std::string::npos);  // late wrap: the corner too
+    TestTerminal bce(CapsOf("xterm-256color"), 100, 30);
+    EXPECT_EQ(Present(bce, MenuModel(3)).find(std::string(20, ' ')), std::string::npos);
+    EXPECT_EQ(Present(terminal, MenuModel(3)), "");
 }
 
 // Line glyphs in an ASCII locale go through the alternate set, switched on

@@ -251,6 +251,26 @@ void ClearForRepaint(Update& update) {
     front.cellsKnown = true;
 }
 
+// A terminal larger than the model shows black around it too. Where the
+// clear could not paint it so, the cells right of and below the model are
+// written as blanks once per repaint; the terminal's bottom-right cell is
+// left out where writing it would scroll.
+void PaintMargins(Update& update) {
+    const ScreenFront& front = update.front;
+    if (EraseShowsPen(update)) return;
+    bool cornerScrolls = update.caps.autoMargins && !update.caps.lateWrap;
+    for (int row = 0; row < front.terminalRows; ++row) {
+        int from = row < ScreenRows ? ScreenColumns : 0;
+        int count = front.terminalColumns - from;
+        if (row == front.terminalRows - 1 && cornerScrolls) --count;
+        if (count <= 0) continue;
+        MoveCursorTo(update, row, from);
+        ChangePen(update, PenOf(ColourLightGrey, update.caps));
+        update.bytes.append(static_cast<size_t>(count), ' ');
+        update.front.cursorRow = update.front.cursorColumn = -1;
+    }
+}
+
 }  // namespace
 
 void ForgetScreenFront(ScreenFront& front) {
@@ -263,10 +283,12 @@ void ForgetScreenFront(ScreenFront& front) {
 void AppendScreenUpdate(const ConsoleState& model, const TerminalCaps& caps, const GlyphEncoding& glyphs,
                         ScreenFront& front, std::string& bytes) {
     Update update{model, caps, glyphs, front, bytes};
-    if (!front.cellsKnown) ClearForRepaint(update);
+    bool repaint = !front.cellsKnown;
+    if (repaint) ClearForRepaint(update);
     front.noticeShown = false;
     int rows = std::min(ScreenRows, front.terminalRows);
     for (int row = 0; row < rows; ++row) UpdateRow(update, row);
+    if (repaint) PaintMargins(update);
     front.cellsKnown = true;
 }
 

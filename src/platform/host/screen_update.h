@@ -47,7 +47,7 @@ void ForgetScreenFront(ScreenFront& front);
 // (the caller shows the size notice instead when fewer fit). Afterwards
 // `front` is the model and the cursor and pen where the bytes left them;
 // an unchanged model appends nothing. Cells outside the model are only ever
-// blanked (by a full repaint). Needs cursor addressing (caps.cursorAddress)
+// blanked in light grey on black, by a full repaint. Needs cursor addressing (caps.cursorAddress)
 // and a terminal that does not add a CR to a LF it is sent.
 void AppendScreenUpdate(const ConsoleState& model, const TerminalCaps& caps, const GlyphEncoding& glyphs,
                         ScreenFront& front, std::string& bytes);

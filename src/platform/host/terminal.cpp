@@ -214,10 +214,11 @@ void DrainWakePipe() {
 constexpr int RestoreWaitMs = 500;
 
 // Writes to the non-blocking terminal. While it takes no more, waits for it
-// or for a signal; a signal that ends the program or asks for a break gives
-// up (the caller acts on it next), and so does `restoring` after
-// RestoreWaitMs, so a terminal that stopped reading never keeps the program
-// from ending. True when everything was written.
+// or for a signal: a signal that ends the program, asks for a break or
+// suspends it gives up (the caller acts on it next). Giving the terminal
+// back (`restoring`) waits at most RestoreWaitMs, whatever came. So a
+// terminal that stopped reading never keeps the program from ending. True
+// when everything was written.
 bool WriteTerminal(std::string_view bytes, bool restoring) {
     int64_t giveUpAt = NowMs() + RestoreWaitMs;
     while (!bytes.empty()) {
@@ -227,7 +228,7 @@ bool WriteTerminal(std::string_view bytes, bool restoring) {
             continue;
         }
         if (written < 0 && errno != EAGAIN && errno != EINTR) return false;
-        if (TerminatePending || (BreakRequested && !restoring)) return false;
+        if (!restoring && (TerminatePending || BreakRequested || SuspendPending)) return false;
         int waitMs = restoring ? static_cast<int>(std::max<int64_t>(0, giveUpAt - NowMs())) : -1;
         if (restoring && waitMs == 0) return false;
         pollfd waits[2] = {{Terminal.descriptor, POLLOUT, 0}, {WakeRead, POLLIN, 0}};

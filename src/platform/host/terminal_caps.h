@@ -28,7 +28,7 @@ struct TerminalCaps {
     std::string showCursor;        // cnorm
     std::string setForeground;     // setaf: ANSI colour number
     std::string setBackground;     // setab: ANSI colour number
-    std::string resetPen;          // sgr0: plain, default colours, alternate set off
+    std::string resetPen;          // sgr0: plain, default colours (on most, alternate set off)
     std::string bold;              // bold
     std::string enableAcs;         // enacs: makes the alternate set usable
     std::string enterAcs;          // smacs
