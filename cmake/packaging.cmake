@@ -28,6 +28,10 @@ install(FILES ${ornivad_man_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/file-formats.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR} OPTIONAL)
+# The README shows the screenshots by their paths in the checkout; the same
+# paths beside the installed README keep its pictures working.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/screenshots/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs/screenshots
+        FILES_MATCHING PATTERN "*.svg")
 
 # A demo data folder, written by our own writer at build time, so that
 # `cd /usr/share/ornivad/demo && ornivad` shows something after installing.
@@ -48,27 +52,27 @@ if(TARGET make-demo-data)
   install(DIRECTORY ${ornivad_demo_dir}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/ornivad/demo)
 endif()
 
-# The maintainer: the git configuration of whoever builds, else the project.
-set(ornivad_maintainer "Ornivad developers")
-find_program(ORNIVAD_GIT git)
-if(ORNIVAD_GIT)
-  execute_process(COMMAND ${ORNIVAD_GIT} config user.name
-                  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-                  OUTPUT_VARIABLE git_name OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  execute_process(COMMAND ${ORNIVAD_GIT} config user.email
-                  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-                  OUTPUT_VARIABLE git_email OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  if(git_name AND git_email)
-    set(ornivad_maintainer "${git_name} <${git_email}>")
-  elseif(git_name)
-    set(ornivad_maintainer "${git_name}")
-  endif()
-endif()
+# The maintainer is the project itself, not whoever happens to build; the
+# address is in the reserved .invalid domain, as the project has no mail.
+set(ornivad_maintainer "Ornivad maintainers <maintainers@ornivad.invalid>")
+
+# The copyright file in Debian's machine-readable format, made from LICENSE
+# so the two cannot differ: the licence's permission text (what follows the
+# copyright line) goes in indented by one space, an empty line as " .".
+file(READ ${CMAKE_SOURCE_DIR}/LICENSE ornivad_license)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE)
+string(REGEX REPLACE "^.*Copyright \\(c\\)[^\n]*\n\n" "" ornivad_license "${ornivad_license}")
+string(REGEX REPLACE "\n+$" "" ornivad_license "${ornivad_license}")
+string(REPLACE "\n\n" "\n.\n" ornivad_license "${ornivad_license}")
+string(REPLACE "\n" "\n " ORNIVAD_LICENSE_TEXT " ${ornivad_license}")
+set(ORNIVAD_MAINTAINER "${ornivad_maintainer}")
+configure_file(${CMAKE_SOURCE_DIR}/cmake/copyright.in ${CMAKE_BINARY_DIR}/copyright @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ornivad)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "Ornivad developers")
+set(CPACK_PACKAGE_VENDOR "Ornivad maintainers")
 set(CPACK_PACKAGE_CONTACT "${ornivad_maintainer}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "menu-driven text-mode viewer for host, deck and decker record files")
