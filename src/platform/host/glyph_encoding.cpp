@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/model/cp437.h"
+#include "platform/model/utf8.h"
 
 namespace {
 
@@ -75,19 +76,13 @@ bool IsUtf8(std::string_view charset) {
     return strcasecmp(name.c_str(), "UTF-8") == 0 || strcasecmp(name.c_str(), "UTF8") == 0;
 }
 
+// Every glyph of code page 437 lies in the Basic Multilingual Plane: at
+// most three bytes.
 GlyphBytes Utf8Glyph(char32_t c) {
+    std::string bytes;
+    AppendUtf8(bytes, c);
     GlyphBytes g;
-    auto put = [&g](unsigned value) { g.bytes[g.length++] = static_cast<char>(value); };
-    if (c < 0x80) {
-        put(c);
-    } else if (c < 0x800) {
-        put(0xC0 | (c >> 6));
-        put(0x80 | (c & 0x3F));
-    } else {
-        put(0xE0 | (c >> 12));
-        put(0x80 | ((c >> 6) & 0x3F));
-        put(0x80 | (c & 0x3F));
-    }
+    for (char byte : bytes) g.bytes[g.length++] = byte;
     return g;
 }
 
