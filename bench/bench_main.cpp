@@ -153,12 +153,9 @@ bool RunOnce(const BenchOptions& options, const BenchData& data, const std::vect
     for (int i = 0; i < options.startUpsPerRun; ++i) {
         // The frame writer writes what our program wrote just before.
         std::string firstFrame;
-        if (RunOrnivadStartUp(ornivad, data.demoFolder, figures, firstFrame)) {
-            ok = KeepFirstFrame(frameWriter, firstFrame) &&
-                 RunFrameWriterStartUp(frameWriter, data.demoFolder, figures) && ok;
-        } else {
-            ok = false;
-        }
+        const bool started = RunOrnivadStartUp(ornivad, data.demoFolder, figures, firstFrame);
+        ok = started && KeepFirstFrame(frameWriter, firstFrame) &&
+             RunFrameWriterStartUp(frameWriter, data.demoFolder, figures) && ok;
         for (const PeerMenu& peer : peers) ok = RunPeerStartUp(peer, data.demoFolder, figures) && ok;
     }
     Note(progress, "demo visit");
