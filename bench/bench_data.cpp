@@ -20,14 +20,14 @@ namespace {
 
 RecordBytes DeckerNumbered(int number) {
     DeckerRecord decker;
-    decker.name = MakeText("Decker Nr. " + std::to_string(number));
+    decker.name = MakeText(NumberedName(ListedFile::Deckers, number));
     decker.computerSkill = static_cast<int8_t>(number % 12);
     return EncodeDeckerRecord(decker);
 }
 
 RecordBytes HostNumbered(int number) {
     HostRecord host;
-    host.name = MakeText("Host Nr. " + std::to_string(number));
+    host.name = MakeText(NumberedName(ListedFile::Hosts, number));
     host.security = static_cast<int8_t>(number % 10);
     return EncodeHostRecord(host);
 }
@@ -90,6 +90,10 @@ std::string WithThousands(long value) {
         grouped += digits[i];
     }
     return grouped;
+}
+
+std::string NumberedName(ListedFile file, int number) {
+    return (file == ListedFile::Deckers ? "Decker Nr. " : "Host Nr. ") + std::to_string(number);
 }
 
 std::string ListingLabel(const ListingCase& listing) {

@@ -23,6 +23,10 @@ struct BenchData {
     std::vector<ListingCase> listings;
 };
 
+// The name of record `number` (1-based) in a listing case's file, e.g.
+// "Decker Nr. 7"; every name differs.
+std::string NumberedName(ListedFile file, int number);
+
 // The figure's name of a listing case, e.g. "100,000 deckers".
 std::string ListingLabel(const ListingCase& listing);
 

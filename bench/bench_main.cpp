@@ -3,8 +3,10 @@
 // runs are interleaved, so that a slow moment of the machine falls on every
 // program alike. scripts/bench builds the release binary and calls this.
 //
-// ornivad-bench --binary PATH --make-demo-data PATH [--out DIR] [--runs N]
-//               [--idle-ms N] [--quick]
+// ornivad-bench --binary PATH --make-demo-data PATH [--frame-writer PATH]
+//               [--out DIR] [--runs N] [--idle-ms N] [--quick]
+// The frame writer (frame_writer.c) is looked for beside ornivad-bench when
+// --frame-writer is not given.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +20,8 @@
 
 #include "bench/bench_data.h"
 #include "bench/bench_report.h"
+#include "bench/figure_keys.h"
+#include "bench/frame_writer_runs.h"
 #include "bench/ornivad_scenarios.h"
 #include "bench/peer_scenarios.h"
 
@@ -26,6 +30,7 @@ namespace {
 struct BenchOptions {
     std::string binary;
     std::string makeDemoData;
+    std::string frameWriter;
     std::string outFolder;
     bool quick = false;
     int runs = 5;
@@ -49,8 +54,8 @@ void UseQuickMode(BenchOptions& options) {
 
 [[noreturn]] void ExitWithUsage(const char* problem) {
     std::fprintf(stderr,
-                 "ornivad-bench: %s\nusage: ornivad-bench --binary PATH --make-demo-data PATH [--out DIR] [--runs N] "
-                 "[--idle-ms N] [--quick]\n",
+                 "ornivad-bench: %s\nusage: ornivad-bench --binary PATH --make-demo-data PATH [--frame-writer PATH] "
+                 "[--out DIR] [--runs N] [--idle-ms N] [--quick]\n",
                  problem);
     std::exit(2);
 }
@@ -59,6 +64,12 @@ std::string AbsolutePath(const std::string& path) {
     std::error_code error;
     std::filesystem::path absolute = std::filesystem::absolute(path, error);
     return error ? path : absolute.string();
+}
+
+std::string BesideThisProgram(const std::string& name) {
+    std::error_code error;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? name : (self.parent_path() / name).string();
 }
 
 BenchOptions ParseOptions(int argc, char** argv) {
@@ -75,6 +86,8 @@ BenchOptions ParseOptions(int argc, char** argv) {
             options.binary = value;
         } else if (option == "--make-demo-data") {
             options.makeDemoData = value;
+        } else if (option == "--frame-writer") {
+            options.frameWriter = value;
         } else if (option == "--out") {
             options.outFolder = value;
         } else if (option == "--runs") {
@@ -90,6 +103,8 @@ BenchOptions ParseOptions(int argc, char** argv) {
     // The programs start in the data folders, so a relative path would miss.
     options.binary = AbsolutePath(options.binary);
     options.makeDemoData = AbsolutePath(options.makeDemoData);
+    if (options.frameWriter.empty()) options.frameWriter = BesideThisProgram("frame-writer");
+    options.frameWriter = AbsolutePath(options.frameWriter);
     return options;
 }
 
@@ -120,14 +135,27 @@ void Note(const Progress& progress, const std::string& what) {
     std::fprintf(stderr, "bench: run %d/%d: %s\n", progress.run, progress.runs, what.c_str());
 }
 
+// The decker list as long as the whiptail menu it stands beside, or null.
+const ListingCase* LongListCase(const BenchData& data) {
+    for (const ListingCase& listing : data.listings) {
+        if (listing.file == ListedFile::Deckers && listing.records == kLongListNames) return &listing;
+    }
+    return nullptr;
+}
+
 // One run of every scenario; false when any of them failed.
 bool RunOnce(const BenchOptions& options, const BenchData& data, const std::vector<PeerMenu>& peers,
              const Progress& progress, BenchFigures& figures) {
     OrnivadBench ornivad{options.binary, options.idleMs};
+    FrameWriterBench frameWriter{options.frameWriter, data.root + "/first-frame"};
     bool ok = true;
     Note(progress, "start-up");
     for (int i = 0; i < options.startUpsPerRun; ++i) {
-        ok = RunOrnivadStartUp(ornivad, data.demoFolder, figures) && ok;
+        // The frame writer writes what our program wrote just before.
+        std::string firstFrame;
+        const bool started = RunOrnivadStartUp(ornivad, data.demoFolder, figures, firstFrame);
+        ok = started && KeepFirstFrame(frameWriter, firstFrame) &&
+             RunFrameWriterStartUp(frameWriter, data.demoFolder, figures) && ok;
         for (const PeerMenu& peer : peers) ok = RunPeerStartUp(peer, data.demoFolder, figures) && ok;
     }
     Note(progress, "demo visit");
@@ -139,6 +167,13 @@ bool RunOnce(const BenchOptions& options, const BenchData& data, const std::vect
     for (const ListingCase& listing : data.listings) {
         Note(progress, "listing " + ListingLabel(listing));
         ok = RunOrnivadListing(ornivad, listing, figures) && ok;
+    }
+    Note(progress, "long list beside whiptail's");
+    const ListingCase* longList = LongListCase(data);
+    if (longList != nullptr) ok = RunOrnivadLongListScroll(ornivad, *longList, figures) && ok;
+    for (const PeerMenu& peer : peers) {
+        if (std::string(peer.name) == kWhiptail)
+            ok = RunPeerLongList(peer, data.demoFolder, kLongListNames, figures) && ok;
     }
     return ok;
 }
@@ -183,7 +218,11 @@ int main(int argc, char** argv) {
     std::string missed;
     for (const std::string& line : MissedTargets(figures, data.listings, setting)) missed += "- " + line + "\n";
     std::string report = table + "\n" + (missed.empty() ? "Every target is met.\n" : "Targets missed:\n" + missed);
-    report += "\nBytes of one main-menu move (Down), as sent:\n\n```\n" + FormatMenuMoveBytes(figures) + "```\n";
+    report +=
+        "\nBytes of one main-menu move (Down), as sent:\n\n```\n" + FormatSentBytes(figures.menuMoveBytes) + "```\n";
+    report +=
+        "\nBytes of one scroll of a long list's window by a line (Down on the last name shown), as sent:\n\n```\n" +
+        FormatSentBytes(figures.scrollBytes) + "```\n";
     std::fputs(report.c_str(), stdout);
     if (!options.outFolder.empty()) {
         mkdir(options.outFolder.c_str(), 0755);
@@ -191,6 +230,9 @@ int main(int argc, char** argv) {
              WriteTextFile(options.outFolder + "/listing.tsv", FormatListingCurve(figures, data.listings));
         std::string commands;
         for (const PeerMenu& peer : peers) commands += PeerCommandLine(peer) + "\n";
+        for (const PeerMenu& peer : peers) {
+            if (std::string(peer.name) == kWhiptail) commands += PeerLongListCommandLine(peer, kLongListNames) + "\n";
+        }
         ok = WriteTextFile(options.outFolder + "/peer-commands.txt", commands) && ok;
     }
     return ok ? 0 : 1;

@@ -11,13 +11,15 @@
 
 namespace {
 
-enum class Unit { Ms, Bytes, CpuSeconds, KiB, Count };
+// RatioToBase: our median over our median of the row's `base` figure.
+enum class Unit { Ms, Bytes, CpuSeconds, KiB, Count, RatioToBase };
 
 enum class Target {
     None,
     AtMostBetterPeer,      // median no more than the better peer's
     AtMostDialog,          // median no more than dialog's
     MenuMoveBytes,         // no more than 0.8 of whiptail's and under a tenth of a full frame
+    BelowWhiptail,         // less than whiptail's
     One,                   // exactly one
     TenthOfFrame,          // under a tenth of a full frame
     Zero,                  // none at all
@@ -32,13 +34,15 @@ struct Row {
     Unit unit;
     bool peers;
     Target target;
-    std::string base;       // NoGrowth: the figure compared with
+    std::string base;       // NoGrowth, RatioToBase: the figure compared with
     std::string baseLabel;  // and how the target column names it
 };
 
 // clang-format off
 const Row kMenuRows[] = {
     {kStartUpMs,      "Start-up to the complete main menu (ms)",                 Unit::Ms,         true,  Target::AtMostBetterPeer,     "", ""},
+    {kFrameWriterStartUpMs, "Start-up of a C program writing ornivad's first frame in one write() (ms, yardstick)", Unit::Ms, false, Target::None, "", ""},
+    {kStartUpMs,      "Start-up to the complete main menu as a multiple of that C program's",  Unit::RatioToBase, false, Target::None,        kFrameWriterStartUpMs, ""},
     {kMenuMoveBytes,  "Bytes sent for one highlight move in the main menu",      Unit::Bytes,      true,  Target::MenuMoveBytes,        "", ""},
     {kMenuMoveMs,     "Time of one highlight move in the main menu (ms)",        Unit::Ms,         true,  Target::None,                 "", ""},
     {kMenuMoveWrites, "write() calls for one highlight move in the main menu",   Unit::Count,      true,  Target::One,                  "", ""},
@@ -71,6 +75,7 @@ std::string FormatValue(double value, Unit unit) {
         case Unit::KiB: return WithThousands(std::lround(value));
         case Unit::Bytes:
         case Unit::Count: return WithThousands(std::lround(value));
+        case Unit::RatioToBase: return Format("%.2f×", value);
     }
     return "";
 }
@@ -110,6 +115,7 @@ std::string TargetText(const Row& row, const ReportSetting& setting) {
         case Target::AtMostBetterPeer: return "≤ better peer";
         case Target::AtMostDialog: return "≤ dialog";
         case Target::MenuMoveBytes: return "≤ 0.8 × whiptail, < 1/10 frame";
+        case Target::BelowWhiptail: return "< whiptail";
         case Target::One: return "1";
         case Target::TenthOfFrame: return "< 1/10 frame";
         case Target::Zero: return "0";
@@ -137,6 +143,10 @@ int TargetMet(const Row& row, const BenchFigures& figures, const ReportSetting& 
         case Target::MenuMoveBytes: {
             Summary whiptail = SummaryOf(figures, row.figure, kWhiptail);
             return ours < tenthFrame && (whiptail.count == 0 || ours <= 0.8 * whiptail.median);
+        }
+        case Target::BelowWhiptail: {
+            Summary whiptail = SummaryOf(figures, row.figure, kWhiptail);
+            return whiptail.count == 0 ? -1 : ours < whiptail.median;
         }
         case Target::One: return ours == 1;
         case Target::TenthOfFrame: return ours < tenthFrame;
@@ -211,15 +221,43 @@ std::vector<Row> ListingRows(const std::vector<ListingCase>& listings) {
     return rows;
 }
 
+// Our list of kLongListNames deckers beside a whiptail menu of as many
+// entries with the same names.
+std::vector<Row> LongListRows() {
+    const std::string names = WithThousands(kLongListNames);
+    return {
+        {kLongListMoveBytes,
+         "Bytes sent for one highlight move in a list of " + names + " names (whiptail: a menu of " + names +
+             " entries)",
+         Unit::Bytes, true, Target::BelowWhiptail, "", ""},
+        {kLongListScrollBytes,
+         "Bytes sent for one scroll of that list's window by a line (Down on the last name shown)", Unit::Bytes, true,
+         Target::BelowWhiptail, "", ""},
+    };
+}
+
 std::vector<Row> AllRows(const std::vector<ListingCase>& listings) {
     std::vector<Row> rows(std::begin(kMenuRows), std::end(kMenuRows));
     for (Row& row : ListingRows(listings)) rows.push_back(row);
+    for (Row& row : LongListRows()) rows.push_back(row);
     return rows;
+}
+
+// Our median over our median of `row.base`, or none when either is missing.
+Summary RatioToBase(const BenchFigures& figures, const Row& row) {
+    Summary ours = SummaryOf(figures, row.figure, kOrnivad);
+    Summary base = SummaryOf(figures, row.base, kOrnivad);
+    if (ours.count == 0 || base.count == 0 || base.median == 0) return Summary{};
+    double ratio = ours.median / base.median;
+    return Summary{1, ratio, ratio, ratio};
 }
 
 std::string FormatRow(const Row& row, const BenchFigures& figures, const ReportSetting& setting) {
     Summary ours = SummaryOf(figures, row.figure, kOrnivad);
     std::string line = "| " + row.label;
+    // A ratio of two of our own figures: nothing for the peers to set beside it.
+    if (row.unit == Unit::RatioToBase)
+        return line + " | " + FormatSummary(RatioToBase(figures, row), row.unit) + " |  |  |  |  |  |  |\n";
     for (const char* program : kPrograms) {
         bool shown = program == kOrnivad || row.peers;
         line += " | " + (shown ? FormatSummary(SummaryOf(figures, row.figure, program), row.unit) : std::string());
@@ -284,11 +322,11 @@ std::string FormatListingCurve(const BenchFigures& figures, const std::vector<Li
     return text;
 }
 
-std::string FormatMenuMoveBytes(const BenchFigures& figures) {
+std::string FormatSentBytes(const std::map<std::string, std::string>& bytesByProgram) {
     std::string text;
     for (const char* program : kPrograms) {
-        auto found = figures.menuMoveBytes.find(program);
-        if (found == figures.menuMoveBytes.end()) continue;
+        auto found = bytesByProgram.find(program);
+        if (found == bytesByProgram.end()) continue;
         text += std::string(program) + " (" + std::to_string(found->second.size()) + " bytes): ";
         for (unsigned char byte : found->second) {
             if (byte == 0x1b) {

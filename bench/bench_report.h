@@ -5,6 +5,7 @@
 // The samples come from bench_stats.h.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,10 @@ std::string FormatReport(const BenchFigures& figures, const std::vector<ListingC
 std::vector<std::string> MissedTargets(const BenchFigures& figures, const std::vector<ListingCase>& listings,
                                        const ReportSetting& setting);
 
-// Each program's bytes of one main-menu move, escaped (ESC as \e, other
-// control and non-ASCII bytes as \xNN), one line each.
-std::string FormatMenuMoveBytes(const BenchFigures& figures);
+// Each program's bytes as sent (BenchFigures' menuMoveBytes or
+// scrollBytes), escaped (ESC as \e, other control and non-ASCII bytes as
+// \xNN), one line each.
+std::string FormatSentBytes(const std::map<std::string, std::string>& bytesByProgram);
 
 // One line for each listing case: file, records, listing ms median/min/max,
 // peak KiB median/min/max; a header line first.

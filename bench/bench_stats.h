@@ -23,6 +23,8 @@ struct BenchFigures {
     // The bytes of one main-menu move by program, as sent, kept from the
     // last run to show in the report where the bytes go.
     std::map<std::string, std::string> menuMoveBytes;
+    // The same for one scroll of a long list's window by one line.
+    std::map<std::string, std::string> scrollBytes;
 };
 
 void AddSample(BenchFigures& figures, const std::string& figure, const std::string& program, double value);

@@ -24,6 +24,15 @@ constexpr const char* kIdleMenuWakeUps = "idle menu wake-ups";
 constexpr const char* kIdleSheetWakeUps = "idle sheet wake-ups";
 constexpr const char* kHeldButtonWakeUps = "held button wake-ups";
 constexpr const char* kDemoPeakKiB = "demo peak KiB";
+// The C program that writes our first frame (frame_writer.c), filed under
+// kOrnivad since the frame it writes is ours.
+constexpr const char* kFrameWriterStartUpMs = "frame writer start-up ms";
+
+// The long list beside whiptail's: our list of this many deckers and a
+// whiptail menu of as many entries with the same names.
+constexpr int kLongListNames = 1000;
+constexpr const char* kLongListMoveBytes = "long list move bytes";
+constexpr const char* kLongListScrollBytes = "long list scroll bytes";
 
 // Per listing case.
 inline std::string ListingFigure(const char* figure, const std::string& label) {

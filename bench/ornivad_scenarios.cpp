@@ -20,6 +20,9 @@ namespace {
 constexpr int kRestMs = 300;              // longer than a pass's 100 ms pause
 constexpr int kListingTimeoutMs = 60000;  // generous for a slow machine
 constexpr int kSearchTimeoutMs = 120000;  // a search through 10^7 deckers reads 1.3 GB
+constexpr int kListFirstRow = 3;          // a long list's first name shown
+constexpr int kListShownNames = 18;       // on rows 3 to 20
+constexpr int kListPositionRow = 21;      // "N/COUNT"
 
 struct Viewer {
     ListedFile file;
@@ -34,14 +37,14 @@ const Viewer kViewers[] = {
 
 const Viewer& ViewerOf(ListedFile file) { return file == ListedFile::Hosts ? kViewers[0] : kViewers[1]; }
 
-// The list of `listing` with the highlight on name `name` (1-based): its
-// question, the highlight on the name's row, and for a long list the
-// position on row 21.
+// The list of `listing`, its window at the start, with the highlight on
+// name `name` (1-based): its question, the highlight on the name's row, and
+// for a long list the position on row 21.
 bool ListShown(const PtySession& session, const ListingCase& listing, int name) {
     if (RowText(session, 1) != ViewerOf(listing.file).question) return false;
-    if (HighlightedRow(session) != name + 2) return false;
-    return listing.records <= 18 ||
-           RowText(session, 21) == std::to_string(name) + "/" + std::to_string(listing.records);
+    if (HighlightedRow(session) != kListFirstRow + name - 1) return false;
+    return listing.records <= kListShownNames ||
+           RowText(session, kListPositionRow) == std::to_string(name) + "/" + std::to_string(listing.records);
 }
 
 bool SheetShown(const PtySession& session, const Viewer& viewer) {
@@ -83,7 +86,7 @@ bool MeasureMove(PtySession& session, Key key, const std::function<bool()>& show
     AddSample(figures, bytesFigure, kOrnivad, static_cast<double>(session.rawOutput.size() - before));
     if (bytesFigure == kMenuMoveBytes)
         AddSample(figures, kMenuMoveWrites, kOrnivad, static_cast<double>(WriteCalls(session.child) - writesBefore));
-    AddSample(figures, msFigure, kOrnivad, ms);
+    if (!msFigure.empty()) AddSample(figures, msFigure, kOrnivad, ms);
     if (bytesFigure == kMenuMoveBytes && key == Key::Down)
         figures.menuMoveBytes[kOrnivad] = session.rawOutput.substr(before);
     return true;
@@ -187,10 +190,12 @@ bool MeasureSearch(PtySession& session, const ListingCase& listing, BenchFigures
 
 }  // namespace
 
-bool RunOrnivadStartUp(const OrnivadBench& bench, const std::string& folder, BenchFigures& figures) {
+bool RunOrnivadStartUp(const OrnivadBench& bench, const std::string& folder, BenchFigures& figures,
+                       std::string& firstFrame) {
     PtySession session;
     double ms = 0;
     if (!StartAtMainMenu(session, bench, folder, &ms)) return false;
+    firstFrame = session.rawOutput;
     AddSample(figures, kStartUpMs, kOrnivad, ms);
     AddSample(figures, kMenuPeakKiB, kOrnivad, static_cast<double>(PeakResidentKiB(session.child)));
     AddSample(figures, kMenuPrivateKiB, kOrnivad, static_cast<double>(PrivateDirtyKiB(session.child)));
@@ -257,6 +262,40 @@ bool RunOrnivadListing(const OrnivadBench& bench, const ListingCase& listing, Be
         AddSample(figures, ListingFigure(kSearchPeakKiB, label), kOrnivad,
                   static_cast<double>(PeakResidentKiB(session.child)));
     }
+    SendSignal(session, SIGTERM);
+    WaitForExit(session);
+    return true;
+}
+
+bool RunOrnivadLongListScroll(const OrnivadBench& bench, const ListingCase& listing, BenchFigures& figures) {
+    PtySession session;
+    if (!StartAtMainMenu(session, bench, listing.folder, nullptr)) return false;
+    if (OpenListing(session, listing) < 0) return false;
+    if (!MeasureMove(
+            session, Key::Down, [&] { return ListShown(session, listing, 2); }, figures, kLongListMoveBytes, ""))
+        return false;
+    // To the last name of the window a key at a time: the keyboard buffer
+    // holds fewer keys than that.
+    const int lastShown = kListShownNames;
+    for (int name = 3; name <= lastShown; ++name) {
+        SendKey(session, Key::Down);
+        if (WaitTimed(
+                session, [&] { return ListShown(session, listing, name); }, BenchNowMs()) < 0)
+            return Failed(session, "the highlight on the last name shown");
+    }
+    WaitForQuiet(session, kRestMs);
+    // One more Down: the window moves by one name, the highlight stays on
+    // the last row.
+    const size_t before = session.rawOutput.size();
+    const int next = lastShown + 1;
+    auto scrolled = [&] {
+        return RowText(session, kListFirstRow) == NumberedName(listing.file, 2) &&
+               HighlightedRow(session) == kListFirstRow + lastShown - 1 &&
+               RowText(session, kListPositionRow) == std::to_string(next) + "/" + std::to_string(listing.records);
+    };
+    if (KeyAndWait(session, Key::Down, scrolled) < 0) return Failed(session, "the window scrolled by one name");
+    figures.scrollBytes[kOrnivad] = session.rawOutput.substr(before);
+    AddSample(figures, kLongListScrollBytes, kOrnivad, static_cast<double>(session.rawOutput.size() - before));
     SendSignal(session, SIGTERM);
     WaitForExit(session);
     return true;

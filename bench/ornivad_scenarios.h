@@ -15,8 +15,10 @@ struct OrnivadBench {
 };
 
 // Starts the program in `folder` until its main menu is completely on the
-// screen: start-up time and the peak memory of the menu alone.
-bool RunOrnivadStartUp(const OrnivadBench& bench, const std::string& folder, BenchFigures& figures);
+// screen: start-up time and the peak memory of the menu alone. Every byte it
+// wrote up to the menu at rest goes to `firstFrame`.
+bool RunOrnivadStartUp(const OrnivadBench& bench, const std::string& folder, BenchFigures& figures,
+                       std::string& firstFrame);
 
 // The main menu's moves, full frame and idle CPU, the button held below
 // the menu, a decker sheet's idle CPU, a visit to every viewer, and then the
@@ -27,3 +29,8 @@ bool RunOrnivadDemoVisit(const OrnivadBench& bench, const BenchData& data, Bench
 // From choosing the viewer to the list on screen, one highlight move in the
 // list, the chosen record's sheet, and the peak memory.
 bool RunOrnivadListing(const OrnivadBench& bench, const ListingCase& listing, BenchFigures& figures);
+
+// The list of `listing` (a long one) as it stands beside whiptail's: the
+// bytes of one highlight move, and of one scroll of the window by one line
+// (Down with the highlight on the last name shown).
+bool RunOrnivadLongListScroll(const OrnivadBench& bench, const ListingCase& listing, BenchFigures& figures);

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <vector>
 
+#include "bench/bench_data.h"
 #include "bench/bench_pty.h"
 #include "bench/figure_keys.h"
 #include "bench/proc_readings.h"
@@ -94,6 +95,65 @@ bool MeasureMove(PtySession& session, const PeerMenu& peer, Key key, const char*
     return true;
 }
 
+// The arguments as a shell would take them: those with blanks, or empty,
+// in double quotes.
+std::string CommandLine(const std::vector<std::string>& argv) {
+    std::string line;
+    for (const std::string& argument : argv) {
+        bool quote = argument.empty() || argument.find(' ') != std::string::npos;
+        line += (line.empty() ? "" : " ") + (quote ? "\"" + argument + "\"" : argument);
+    }
+    return line;
+}
+
+// The long menu asks for 18 entries shown, as many as our list shows;
+// whiptail shows as many of them as fit the 80x25 screen with its box.
+constexpr const char* kLongListHeight = "18";
+
+std::vector<std::string> PeerLongListArguments(const PeerMenu& peer, int names) {
+    std::vector<std::string> argv = {peer.name, peer.noTags, "--menu", " ", "0", "0", kLongListHeight};
+    for (int number = 1; number <= names; ++number) {
+        argv.push_back(std::to_string(number));
+        argv.push_back(NumberedName(ListedFile::Deckers, number));
+    }
+    return argv;
+}
+
+// Where entry `number` stands, or row 0. The entries are padded with
+// blanks, so the name and a blank never match a longer number's name.
+ScreenSpot EntrySpot(const PtySession& session, int number) {
+    return FindText(session, NumberedName(ListedFile::Deckers, number) + " ");
+}
+
+// The highlight on entry `number`: it looks other than the entries
+// `plain` and `otherPlain`, which look alike; all three on the screen.
+bool EntryHighlighted(const PtySession& session, int number, int plain, int otherPlain) {
+    const ScreenSpot spots[3] = {EntrySpot(session, number), EntrySpot(session, plain), EntrySpot(session, otherPlain)};
+    CellLook looks[3];
+    for (int i = 0; i < 3; ++i) {
+        if (spots[i].row == 0) return false;
+        looks[i] = LookOfCell(session, spots[i].column, spots[i].row);
+    }
+    return SameLook(looks[1], looks[2]) && !SameLook(looks[0], looks[1]);
+}
+
+// The highest entry number on the screen, counting up from the first.
+int LastEntryShown(const PtySession& session, int names) {
+    int last = 0;
+    while (last < names && EntrySpot(session, last + 1).row != 0) ++last;
+    return last;
+}
+
+// Sends Down and waits until `shown` holds and the output rests; the bytes
+// it sent, or -1.
+long BytesOfDown(PtySession& session, const std::function<bool()>& shown) {
+    const size_t before = session.rawOutput.size();
+    SendKey(session, Key::Down);
+    if (WaitTimed(session, shown, BenchNowMs()) < 0) return -1;
+    WaitForQuiet(session, kRestMs);
+    return static_cast<long>(session.rawOutput.size() - before);
+}
+
 }  // namespace
 
 bool PeerInstalled(const PeerMenu& peer) {
@@ -106,14 +166,7 @@ bool PeerInstalled(const PeerMenu& peer) {
     return false;
 }
 
-std::string PeerCommandLine(const PeerMenu& peer) {
-    std::string line;
-    for (const std::string& argument : PeerArguments(peer)) {
-        bool quote = argument.empty() || argument.find(' ') != std::string::npos;
-        line += (line.empty() ? "" : " ") + (quote ? "\"" + argument + "\"" : argument);
-    }
-    return line;
-}
+std::string PeerCommandLine(const PeerMenu& peer) { return CommandLine(PeerArguments(peer)); }
 
 bool RunPeerStartUp(const PeerMenu& peer, const std::string& folder, BenchFigures& figures) {
     PtySession session;
@@ -138,5 +191,48 @@ bool RunPeerMenu(const PeerMenu& peer, const std::string& folder, int idleMs, Be
     ReadOutputFor(session, idleMs);
     AddSample(figures, kIdleMenuCpu, peer.name, CpuSecondsUsed(session.child) - before);
     AddSample(figures, kIdleMenuWakeUps, peer.name, static_cast<double>(TimesScheduled(session.child) - wakeUpsBefore));
+    return true;
+}
+
+std::string PeerLongListCommandLine(const PeerMenu& peer, int names) {
+    std::vector<std::string> argv = PeerLongListArguments(peer, names);
+    // The options, the first two entries, "...", the last entry.
+    std::vector<std::string> shown(argv.begin(), argv.begin() + 11);
+    shown.push_back("...");
+    shown.insert(shown.end(), argv.end() - 2, argv.end());
+    return CommandLine(shown);
+}
+
+bool RunPeerLongList(const PeerMenu& peer, const std::string& folder, int names, BenchFigures& figures) {
+    PtySession session;
+    if (!StartSession(session, MeasuredProgram(PeerLongListArguments(peer, names), folder)))
+        return Failed(peer, session, "the pty");
+    auto menuShown = [&] { return EntryHighlighted(session, 1, 2, 3) && FindText(session, "Cancel").row != 0; };
+    if (WaitTimed(session, menuShown, BenchNowMs()) < 0) return Failed(peer, session, "the long menu");
+    WaitForQuiet(session, kRestMs);
+    const int lastShown = LastEntryShown(session, names);
+    if (lastShown < 4 || lastShown >= names) return Failed(peer, session, "a long menu that scrolls");
+
+    long moveBytes = BytesOfDown(session, [&] { return EntryHighlighted(session, 2, 1, 3); });
+    if (moveBytes < 0) return Failed(peer, session, "the moved highlight");
+    AddSample(figures, kLongListMoveBytes, peer.name, static_cast<double>(moveBytes));
+
+    for (int number = 3; number <= lastShown; ++number) SendKey(session, Key::Down);
+    if (WaitTimed(
+            session, [&] { return EntryHighlighted(session, lastShown, lastShown - 1, lastShown - 2); }, BenchNowMs()) <
+        0)
+        return Failed(peer, session, "the highlight on the last entry shown");
+    WaitForQuiet(session, kRestMs);
+
+    // One more Down: the list moves by one entry, the first goes and the
+    // second stays.
+    const size_t before = session.rawOutput.size();
+    long scrollBytes = BytesOfDown(session, [&] {
+        return EntryHighlighted(session, lastShown + 1, lastShown, lastShown - 1) && EntrySpot(session, 1).row == 0 &&
+               EntrySpot(session, 2).row != 0;
+    });
+    if (scrollBytes < 0) return Failed(peer, session, "the list scrolled by one entry");
+    AddSample(figures, kLongListScrollBytes, peer.name, static_cast<double>(scrollBytes));
+    figures.scrollBytes[peer.name] = session.rawOutput.substr(before);
     return true;
 }

@@ -27,3 +27,12 @@ bool RunPeerStartUp(const PeerMenu& peer, const std::string& folder, BenchFigure
 // One highlight move down and back (bytes each), the full clears after the
 // first frame, and the CPU used in `idleMs` of waiting in the menu.
 bool RunPeerMenu(const PeerMenu& peer, const std::string& folder, int idleMs, BenchFigures& figures);
+
+// A menu of `names` entries named as a listing case's records
+// (NumberedName), with as many shown as fit the 80x25 screen: the bytes of
+// one highlight move from the first entry, and of one scroll of the list by
+// a line (Down with the highlight on the last entry shown).
+bool RunPeerLongList(const PeerMenu& peer, const std::string& folder, int names, BenchFigures& figures);
+
+// The command line of that menu, its entries elided.
+std::string PeerLongListCommandLine(const PeerMenu& peer, int names);
