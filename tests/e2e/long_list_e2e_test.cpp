@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <string>
+#include <vector>
 
 #include "e2e/ornivad_run.h"
 #include "harness/ornivad_screen.h"
@@ -41,21 +43,29 @@ void WriteRecordAt(const std::string& path, int64_t record, const DeckerRecord& 
     close(fd);
 }
 
-// Ten million deckers: "Decker 1" to "Decker 3", then empty names (a hole of
-// zero bytes) but for "Zielperson" near the end; and the decker list shown.
-void StartOnTenMillionDeckers(LongListRun& run) {
+// `records` deckers: "Decker 1" to "Decker 3", then empty names (a hole of
+// zero bytes) but for "Zielperson" near the end of ten million. The program
+// is started by `argv` (the binary alone by default), and the decker list
+// shown.
+void StartOnDeckers(LongListRun& run, int64_t records, std::vector<std::string> argv = {ORNIVAD_BINARY}) {
     ZvkContents contents;
     for (int n = 1; n <= 3; ++n) contents.deckers.push_back(MakeDecker("Decker " + std::to_string(n), n));
     ASSERT_TRUE(WriteZvkFolder(run.folder.path, contents));
     const std::string path = run.folder.path + "/zvk/Decker.zvk";
-    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(kRecords * DeckerRecordSize)), 0);
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(records * DeckerRecordSize)), 0);
     WriteRecordAt(path, kTargetRecord, MakeDecker("Zielperson", 42));
-    StartAtMainMenu(run.session, run.folder.path);
+    SessionOptions options;
+    options.argv = std::move(argv);
+    options.workingDirectory = run.folder.path;
+    ASSERT_TRUE(StartSession(run.session, options));
+    ASSERT_TRUE(WaitForMainMenu(run.session)) << DescribeScreen(run.session);
     for (int row = 4; row <= kDeckerRow; ++row) SendKey(run.session, Key::Down);
     ASSERT_TRUE(WaitForHighlight(run.session, kDeckerRow)) << DescribeScreen(run.session);
     SendKey(run.session, Key::Enter);
-    ASSERT_TRUE(WaitForRowText(run.session, 21, "1/10000000")) << DescribeScreen(run.session);
+    ASSERT_TRUE(WaitForRowText(run.session, 21, "1/" + std::to_string(records))) << DescribeScreen(run.session);
 }
+
+void StartOnTenMillionDeckers(LongListRun& run) { StartOnDeckers(run, kRecords); }
 
 bool WaitForSearching(PtySession& session) {
     return WaitUntil(session, [&] { return RowText(session, 22).find("searching") != std::string::npos; });
@@ -128,6 +138,25 @@ TEST(LongListE2e, EscStopsASearchWhereItStoodAndCtrlCEndsTheProgram) {
         SendKey(run.session, Key::Enter);
         EXPECT_TRUE(WaitForRowText(run.session, 1, "Name: Decker 2")) << DescribeScreen(run.session);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A CPU time limit (`ulimit -t 2`: soft and hard alike) reached during a
+// long search: the program gets SIGXCPU a second before the kernel's
+// SIGKILL, and ends with the terminal given back instead of being killed
+// in the alternate screen.
+TEST(LongListE2e, ACpuTimeLimitReachedInASearchEndsWithTheTerminalGivenBack) {
+    LongListRun run;
+    StartOnDeckers(run, 100000000, {"/bin/bash", "-c", std::string("ulimit -t 2; exec ") + ORNIVAD_BINARY});
+    SendBytes(run.session, "/nirgends\r");
+    const ExitResult result = WaitForExit(run.session, kSearchWaitMs);
+    ASSERT_TRUE(result.ended) << DescribeScreen(run.session);
+    ASSERT_TRUE(result.exited) << "killed by signal " << result.signal;
+    EXPECT_EQ(result.status, 128 + SIGXCPU);
+    ExpectTerminalRestored(run.session);
 }
 
 }  // namespace

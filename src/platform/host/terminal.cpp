@@ -20,6 +20,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -175,8 +176,22 @@ void Route(int signal, SignalHandling handling) {
     sigaction(signal, &action, nullptr);
 }
 
+// A CPU time limit with equal soft and hard values (as `ulimit -t N` sets
+// it) ends the process at the limit by SIGKILL, which nothing can catch,
+// and the terminal would stay in our modes. A soft limit a second lower
+// brings SIGXCPU first, and with it the one way out. A hard limit of one
+// second leaves no room for that.
+void MakeRoomBeforeTheCpuLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_CPU, &limit) != 0) return;
+    if (limit.rlim_max == RLIM_INFINITY || limit.rlim_cur != limit.rlim_max || limit.rlim_max < 2) return;
+    limit.rlim_cur = limit.rlim_max - 1;
+    setrlimit(RLIMIT_CPU, &limit);
+}
+
 void InstallSignalRoutes() {
     for (const SignalRoute& route : SignalRoutes) Route(route.signal, route.handling);
+    MakeRoomBeforeTheCpuLimit();
 }
 
 // While the terminal is not ours, the ending signals take their default
