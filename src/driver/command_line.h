@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "driver/record_kinds.h"
+#include "records/record_kinds.h"
 
 // Exit status of a command line that cannot be understood. The run-time
 // codes of the file operations never use it.

@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "driver/record_kinds.h"
 #include "driver/sheet_print.h"
+#include "records/record_kinds.h"
 
 // Record `number` (0 for the file's first) of `kind` at `bytes`.
 nlohmann::ordered_json RecordJson(RecordKind kind, int number, const uint8_t* bytes);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/record_kinds.h"
+#include "records/record_kinds.h"
 #include "records/sheet_rows.h"
 
 using RecordBytesList = std::vector<std::vector<uint8_t>>;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/model/console.h"
+#include "records/record_kinds.h"
 #include "records/record_picker.h"
 #include "records/run_state.h"
 #include "records/viewers.h"
@@ -70,7 +71,8 @@ SheetRows DeckSheetRows(const DeckRecord& deck) {
 void WriteDeckSheet(const DeckRecord& deck) { WriteSheetRows(DeckSheetRows(deck)); }
 
 void ShowDecks() {
-    if (!PickRecord(MakeText("\\zvk\\Decks.zvk"), DeckLayout.record, MakeText("Welches Deck soll geladen werden?"),
+    const RecordKindEntry& kind = RecordKindOf(RecordKind::Decks);
+    if (!PickRecord(MakeText(kind.fileTail), kind.layout, MakeText("Welches Deck soll geladen werden?"),
                     DeckRecordBuffer)) {
         return;
     }

@@ -2,6 +2,7 @@
 // picking is record_picker.cpp; the host and deck sheets have their own
 // files.
 #include "platform/model/console.h"
+#include "records/record_kinds.h"
 #include "records/record_picker.h"
 #include "records/run_state.h"
 #include "records/viewers.h"
@@ -17,7 +18,8 @@ SheetRows DeckerSheetRows(const DeckerRecord& decker) {
 void WriteDeckerSheet(const DeckerRecord& decker) { WriteSheetRows(DeckerSheetRows(decker)); }
 
 void ShowDecker() {
-    if (!PickRecord(MakeText("\\zvk\\Decker.zvk"), DeckerLayout.record, MakeText("Welcher Decker soll geladen werden?"),
+    const RecordKindEntry& kind = RecordKindOf(RecordKind::Deckers);
+    if (!PickRecord(MakeText(kind.fileTail), kind.layout, MakeText("Welcher Decker soll geladen werden?"),
                     DeckerRecordBuffer)) {
         return;
     }

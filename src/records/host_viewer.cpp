@@ -3,6 +3,7 @@
 // The picking is record_picker.cpp; the deck and decker sheets have their
 // own files.
 #include "platform/model/console.h"
+#include "records/record_kinds.h"
 #include "records/record_picker.h"
 #include "records/run_state.h"
 #include "records/viewers.h"
@@ -54,7 +55,8 @@ SheetRows HostSheetRows(const HostRecord& host) {
 void WriteHostSheet(const HostRecord& host) { WriteSheetRows(HostSheetRows(host)); }
 
 void ShowHosts() {
-    if (!PickRecord(MakeText("\\zvk\\Hosts.zvk"), HostLayout.record, MakeText("Welcher Host soll geladen werden?"),
+    const RecordKindEntry& kind = RecordKindOf(RecordKind::Hosts);
+    if (!PickRecord(MakeText(kind.fileTail), kind.layout, MakeText("Welcher Host soll geladen werden?"),
                     HostRecordBuffer)) {
         return;
     }

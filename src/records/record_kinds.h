@@ -1,7 +1,7 @@
-// The three kinds of record a command line can name (hosts, decks, deckers)
-// and, for each, its file below the data folder and its record layout. The
-// viewers name the same files themselves; the command line and the export
-// (record_export.h) go through this table.
+// The three kinds of record (hosts, decks, deckers) and, for each, the word
+// a command line names it by, its file below the data folder and its record
+// layout. The viewers, the command line and the exports all take them from
+// this table.
 #pragma once
 
 #include <cstdint>
