@@ -28,5 +28,10 @@ int NamesPerPage(uint16_t recordSize);
 // StopOnRunError, as every failed file operation does.
 void ReadRecordNames(NameWindowReader& reader, int64_t first, int count, NameList& names);
 
+// The index among records `first` to `first + count - 1` of the first whose
+// leading name contains `query`, or -1: the stored bytes are matched as
+// they lie in the records, no name is decoded. Fails as ReadRecordNames.
+int FindRecordName(NameWindowReader& reader, int64_t first, int count, const FoldedQuery& query);
+
 // The long list's source of `count` names, read through `reader`.
 LongListNames NamesFromFile(NameWindowReader& reader, int64_t count);

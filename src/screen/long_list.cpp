@@ -226,11 +226,17 @@ SearchOutcome SearchNames(LongListState& list, const LongListNames& names, const
     list.prompt.query = query;
     SearchRun run = StartSearch(list.window.count, list.window.highlighted);
     NameList page;
+    const FoldedQuery folded = FoldQuery(query);
     int64_t lastShown = WaitClockMs();
     while (!SearchFinished(run)) {
         SearchPage span = NextSearchPage(run, names.pageNames);
-        names.readNames(names.source, span.first, span.count, page);
-        int64_t found = ExamineSearchPage(run, span, page, query);
+        int64_t found = -1;
+        if (names.findName != nullptr) {
+            found = FinishSearchPage(run, span, names.findName(names.source, span.first, span.count, folded));
+        } else {
+            names.readNames(names.source, span.first, span.count, page);
+            found = ExamineSearchPage(run, span, page, query);
+        }
         if (found >= 0) {
             list.window.highlighted = found;
             list.window = ScrollToHighlight(list.window);

@@ -11,16 +11,20 @@
 
 #include "platform/model/text.h"
 #include "screen/name_list.h"
+#include "screen/name_search.h"
 
 // Where a long list's names come from, so that it holds only the ones it
 // shows: `readNames` replaces `names` with names `first` to `first + count - 1`
 // (0-based, all within the list) or does not return. A search asks for up
-// to `pageNames` at a time.
+// to `pageNames` at a time, through `findName` when the source has one (the
+// index within those names of the first that contains the query, or -1),
+// else through `readNames`.
 struct LongListNames {
     int64_t count = 0;
     int pageNames = 1;
     void* source = nullptr;
     void (*readNames)(void* source, int64_t first, int count, NameList& names) = nullptr;
+    int (*findName)(void* source, int64_t first, int count, const FoldedQuery& query) = nullptr;
 };
 
 constexpr int LongListFirstRow = 3;     // row of the window's first name

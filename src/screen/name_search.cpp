@@ -61,9 +61,37 @@ PromptStep TypeIntoPrompt(NamePrompt& prompt, uint8_t keyCode) {
 uint8_t FoldCase(uint8_t c) { return FoldTable[c]; }
 
 bool NameContains(const uint8_t* chars, int length, const Text& query) {
-    auto same = [](uint8_t a, uint8_t b) { return FoldTable[a] == FoldTable[b]; };
-    const uint8_t* end = chars + length;
-    return std::search(chars, end, query.chars, query.chars + query.length, same) != end || query.length == 0;
+    return FoldedNameContains(chars, length, FoldQuery(query));
+}
+
+FoldedQuery FoldQuery(const Text& query) {
+    FoldedQuery folded;
+    folded.length = query.length;
+    for (int i = 0; i < query.length; ++i) folded.chars[i] = FoldTable[query.chars[i]];
+    return folded;
+}
+
+// The query's first character is looked for alone, and only where it
+// stands is the rest compared: most names end the loop at the first test.
+bool FoldedNameContains(const uint8_t* chars, int length, const FoldedQuery& query) {
+    if (query.length == 0) return true;
+    const uint8_t head = query.chars[0];
+    for (int at = 0; at + query.length <= length; ++at) {
+        if (FoldTable[chars[at]] != head) continue;
+        int k = 1;
+        while (k < query.length && FoldTable[chars[at + k]] == query.chars[k]) ++k;
+        if (k == query.length) return true;
+    }
+    return false;
+}
+
+int FindStoredName(const uint8_t* first, int count, int stride, int capacity, const FoldedQuery& query) {
+    const uint8_t* name = first;
+    for (int i = 0; i < count; ++i, name += stride) {
+        int length = std::min<int>(name[0], capacity);
+        if (FoldedNameContains(name + 1, length, query)) return i;
+    }
+    return -1;
 }
 
 SearchRun StartSearch(int64_t count, int64_t from) {
@@ -81,16 +109,19 @@ SearchPage NextSearchPage(const SearchRun& run, int pageNames) {
 }
 
 int64_t ExamineSearchPage(SearchRun& run, const SearchPage& page, const NameList& names, const Text& query) {
+    FoldedQuery folded = FoldQuery(query);
     for (int i = 0; i < page.count; ++i) {
         const uint8_t* name = names.bytes.data() + names.starts[static_cast<size_t>(i)];
-        ++run.examined;
-        if (NameContains(name + 1, name[0], query)) {
-            run.next = (page.first + i + 1) % run.count;
-            return page.first + i;
-        }
+        if (FoldedNameContains(name + 1, name[0], folded)) return FinishSearchPage(run, page, i);
     }
-    run.next = (page.first + page.count) % run.count;
-    return -1;
+    return FinishSearchPage(run, page, -1);
+}
+
+int64_t FinishSearchPage(SearchRun& run, const SearchPage& page, int found) {
+    int looked = found < 0 ? page.count : found + 1;
+    run.examined += looked;
+    run.next = (page.first + looked) % run.count;
+    return found < 0 ? -1 : page.first + found;
 }
 
 Text SearchProgressText(const SearchRun& run) {

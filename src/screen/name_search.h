@@ -44,6 +44,24 @@ uint8_t FoldCase(uint8_t c);
 // case folded on both sides. The empty query occurs everywhere.
 bool NameContains(const uint8_t* chars, int length, const Text& query);
 
+// A query folded once, for matching many stored names without decoding
+// them: the characters through FoldCase.
+struct FoldedQuery {
+    uint8_t chars[MaxTextLength] = {};
+    int length = 0;
+};
+
+FoldedQuery FoldQuery(const Text& query);
+
+// NameContains over stored bytes: `query` occurs in the `length` characters
+// at `chars` once they are folded.
+bool FoldedNameContains(const uint8_t* chars, int length, const FoldedQuery& query);
+
+// The first of `count` stored names, `stride` bytes apart from `first`, that
+// contains `query`: its index, or -1. Each name is a length byte (taken as at
+// most `capacity`) and its characters, as a record's leading text is stored.
+int FindStoredName(const uint8_t* first, int count, int stride, int capacity, const FoldedQuery& query);
+
 // A search over `count` names that starts behind `from` and ends with `from`
 // itself, so every name is looked at once and the highlighted one last.
 struct SearchRun {
@@ -68,6 +86,11 @@ SearchPage NextSearchPage(const SearchRun& run, int pageNames);
 // returns the index of the first that contains `query`, or -1; the run
 // moves past the names looked at.
 int64_t ExamineSearchPage(SearchRun& run, const SearchPage& page, const NameList& names, const Text& query);
+
+// The run moved past a page whose name `found` (0-based within the page)
+// matched, or past all of it when `found` is -1; returns the match's index
+// in the list, or -1.
+int64_t FinishSearchPage(SearchRun& run, const SearchPage& page, int found);
 
 // How far a search got, for the prompt's row: "searching 12% (1200000/10000000)".
 Text SearchProgressText(const SearchRun& run);

@@ -54,6 +54,67 @@ TEST(NameSearchMatchTest, MatchesIgnoreCaseOfCodePage437Letters) {
     }
 }
 
+// Names matched where they lie in records of a fixed size: the length
+// byte taken as at most the capacity, so characters behind the field (the
+// next field's bytes) never match, and the first matching record wins.
+TEST(NameSearchMatchTest, StoredNamesMatchWithinTheirFieldOnly) {
+    constexpr int Stride = 8;
+    constexpr int Capacity = 5;  // a field of 6 bytes, then 2 bytes of other fields
+    auto records = [](std::initializer_list<std::string_view> fields) {
+        std::vector<uint8_t> bytes;
+        for (std::string_view field : fields) {
+            bytes.insert(bytes.end(), field.begin(), field.end());
+            bytes.resize(bytes.size() + Stride - field.size(), 0);
+        }
+        return bytes;
+    };
+    struct Case {
+        const char* label;
+        std::vector<uint8_t> records;
+        const char* query;
+        int expected;
+    } cases[] = {
+        {"first match wins",
+         records({"\x03"
+                  "abc",
+                  "\x03"
+                  "ABC",
+                  "\x03"
+                  "abc"}),
+         "b", 0},
+        {"folded umlaut",
+         records({"\x02"
+                  "xy",
+                  "\x03"
+                  "Kr\x94"}),
+         "KR\x99", 1},
+        {"over-long length cut at the capacity",
+         records({"\xFF"
+                  "abcdeZZ"}),
+         "eZ", -1},
+        {"full field matches at its end",
+         records({"\x05"
+                  "abcde"}),
+         "de", 0},
+        {"length byte ends the name",
+         records({"\x02"
+                  "ab"
+                  "cd"}),
+         "c", -1},
+        {"none",
+         records({"\x01"
+                  "a",
+                  "\x00"}),
+         "q", -1},
+        {"empty query in an empty name", records({"\x00"}), "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        int count = static_cast<int>(c.records.size()) / Stride;
+        EXPECT_EQ(FindStoredName(c.records.data(), count, Stride, Capacity, FoldQuery(MakeText(c.query))), c.expected);
+    }
+}
+
 TEST(NameSearchMatchTest, FoldLeavesEverythingButCapitalsAlone) {
     for (int c = 0; c < 256; ++c) {
         SCOPED_TRACE(c);
