@@ -431,6 +431,9 @@ TEST(ReliabilityE2e, AFileThatShrinksAfterTheListingStopsWithAShortRead) {
     SendKey(run.session, Key::Enter);
     ExpectRunTimeStop(run.session, "Runtime error 100 at 0C2E:0150.");
     EXPECT_EQ(run.session.rawOutput.find("Name: "), std::string::npos) << "a sheet of stale data was shown";
+    EXPECT_NE(ReadStandardError(run.session).find("became shorter while it was in use (it is 129 bytes long now"),
+              std::string::npos)
+        << ReadStandardError(run.session);
 }
 
 // ---- Signals and a terminal that goes away -------------------------------

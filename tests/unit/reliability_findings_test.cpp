@@ -62,4 +62,56 @@ TEST(ReliabilityFindings, ShortReadAfterTheFileShrankToldItsOldSize) {
     EXPECT_EQ(CloseRecordFile(file), 0);
 }
 
+// A file that shrank under its list, to a whole number of records or to
+// nothing, was called damaged: "the file ends inside a record". The short
+// read must say that the file became shorter, with the size it has now,
+// whether it came from the picker's read or from a long list's window.
+TEST(ReliabilityFindings, AFileThatShrankUnderItsListWasCalledDamaged) {
+    struct Case {
+        const char* name;
+        uintmax_t newSize;
+        bool window;  // ReadRecordsAt, as a long list's window reads
+        const char* expected;
+    } cases[] = {
+        {"to one record", DeckerRecordSize, false, "became shorter while it was in use (it is 129 bytes long now, 387"},
+        {"to 0 bytes", 0, false, "became shorter while it was in use (it is 0 bytes long now, 387"},
+        {"to a part record", 200, false, "became shorter while it was in use (it is 200 bytes long now, 387"},
+        {"to one record, under a window", DeckerRecordSize, true, "(it is 129 bytes long now, 387"},
+        {"to 0 bytes, under a window", 0, true, "(it is 0 bytes long now, 387"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        WriteZvkFile("Decker.zvk", DeckerFileBytes({"Ada", "Bo", "Cy"}));
+        RecordFile file;
+        NameRecordFile(file, "zvk/Decker.zvk");
+        ASSERT_EQ(OpenRecordFile(file, DeckerRecordSize), 0);
+        std::filesystem::resize_file("zvk/Decker.zvk", c.newSize);
+        uint8_t buffer[3 * DeckerRecordSize];
+        if (c.window) {
+            ASSERT_EQ(ReadRecordsAt(file, 0, 3, buffer), 100);
+        } else {
+            ASSERT_EQ(SeekRecord(file, 2), 0);
+            ASSERT_EQ(ReadRecord(file, buffer), 100);
+        }
+        const std::string message = DescribeFileError(file, 100);
+        EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+        EXPECT_EQ(message.find("ends inside a record"), std::string::npos) << message;
+        EXPECT_EQ(CloseRecordFile(file), 0);
+    }
+    // A file that was cut inside a record before it was opened is damaged.
+    TempFolder folder;
+    RecordBytes bytes = DeckerFileBytes({"Ada"});
+    bytes.resize(100);
+    WriteZvkFile("Decker.zvk", bytes);
+    RecordFile file;
+    NameRecordFile(file, "zvk/Decker.zvk");
+    ASSERT_EQ(OpenRecordFile(file, DeckerRecordSize), 0);
+    uint8_t buffer[DeckerRecordSize];
+    ASSERT_EQ(ReadRecord(file, buffer), 100);
+    EXPECT_NE(DescribeFileError(file, 100).find("the file ends inside a record (it is 100 bytes long"),
+              std::string::npos);
+    EXPECT_EQ(CloseRecordFile(file), 0);
+}
+
 }  // namespace

@@ -209,6 +209,7 @@ int OpenRecordFile(RecordFile& file, uint16_t recordSize) {
     }
     file.descriptor = fd;
     file.size = static_cast<uint64_t>(info.st_size);
+    file.openedSize = file.size;
     return RunCodeOk;
 }
 
@@ -319,6 +320,11 @@ int CloseRecordFile(RecordFile& file) {
 
 std::string DescribeFileError(const RecordFile& file, int code) {
     std::string path = file.systemPath.empty() ? SystemSeparators(file.name) : file.systemPath;
+    if (code == RunCodeShortRead && file.size < file.openedSize) {
+        return path + ": the file became shorter while it was in use (it is " + std::to_string(file.size) +
+               " bytes long now, " + std::to_string(file.openedSize) +
+               " when it was opened); start again to see what it holds now";
+    }
     if (code == RunCodeShortRead) {
         return path + ": the file ends inside a record (it is " + std::to_string(file.size) +
                " bytes long, records are " + std::to_string(file.recordSize) +

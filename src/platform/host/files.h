@@ -16,8 +16,9 @@ struct RecordFile {
     std::string name;  // path as given; backslashes are separators
     int descriptor = -1;
     uint16_t recordSize = 0;
-    uint64_t position = 0;  // byte position
-    uint64_t size = 0;      // byte size when opened
+    uint64_t position = 0;    // byte position
+    uint64_t size = 0;        // byte size when opened, and again after a short read
+    uint64_t openedSize = 0;  // byte size when opened
     // Filled by the operations, read by DescribeFileError: the path as the
     // system was given it (separators turned, case matched), the system's
     // error number of the last failure, and whether the name was found but
@@ -78,5 +79,7 @@ int CloseRecordFile(RecordFile& file);
 
 // One line for the user after `code` came from an operation on `file`: the
 // path, the system's reason and what to do, e.g.
-// "/home/ada/zvk/Hosts.zvk: No such file or directory (...)".
+// "/home/ada/zvk/Hosts.zvk: No such file or directory (...)". A short read
+// of a file that is shorter now than when it was opened says so, with the
+// size it has now, rather than calling the file damaged.
 std::string DescribeFileError(const RecordFile& file, int code);
