@@ -239,6 +239,38 @@ TEST(ScreenUpdate, CheapestCursorMove) {
     }
 }
 
+// After a glyph in column 80 the cursor waits to wrap or has wrapped, as the
+// terminal does it, so the next move is an absolute one: a move counted
+// from a column 81 that no terminal has lands a cell off.
+TEST(ScreenUpdate, AfterColumn80TheNextMoveIsAbsolute) {
+    struct Case {
+        const char* name;
+        int column;
+        int row;
+        std::string expected;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"back on the same row",       78,  5, "\x1b[5;78HX"},
+        {"start of the next row",       1,  6, "\x1b[6;1HX"},
+        {"the row's start",             1,  5, "\x1b[5;1HX"},
+    };
+    // clang-format on
+    ConsoleState base;
+    for (int row = 1; row <= 25; ++row) Put(base, 1, row, std::string(80, 'a'), Grey);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestTerminal terminal(CapsOf("xterm-256color"));
+        ConsoleState model = base;
+        Present(terminal, model);
+        Put(model, 80, 5, "Z", Grey);
+        ASSERT_EQ(Present(terminal, model), "\x1b[5;80HZ");
+        Put(model, c.column, c.row, "X", Grey);
+        EXPECT_EQ(Present(terminal, model), c.expected);
+        ExpectShowsModel(terminal, model);
+    }
+}
+
 // Colour changes only where the colour changes, and never a reset to the
 // terminal's default between runs.
 TEST(ScreenUpdate, ColourRunsChangeOnlyWhatDiffers) {
