@@ -12,8 +12,12 @@
 // The pointer mark: code page 437's full block.
 constexpr uint32_t kPointerMark = 0x2588;
 
-// The main menu as the user sees it on rows 1 to 6.
+// The main menu as the user sees it on rows 1 to 6, and the rows of its
+// three viewers' entries.
 extern const char* const kMainMenuRows[6];
+constexpr int kHostsRow = 3;
+constexpr int kDecksRow = 4;
+constexpr int kDeckerRow = 5;
 
 // The colour of a row's text: the foreground of its first non-blank cell
 // when every non-blank cell of the row shares it, else -2; -3 for a blank

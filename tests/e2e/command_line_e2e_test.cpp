@@ -9,20 +9,14 @@
 #include "e2e/ornivad_run.h"
 #include "harness/ornivad_screen.h"
 #include "harness/pty_session.h"
+#include "record_makers.h"
 #include "zvk_writer/zvk_writer.h"
 
 namespace {
 
-constexpr int kDeckerRow = 5;
-
 ZvkContents TwoDeckers() {
     ZvkContents contents;
-    for (const auto& [name, skill] : {std::pair<const char*, int>{"Kröte", 4}, {"Zahnrad", -1}}) {
-        DeckerRecord decker;
-        decker.name = Cp437Text(name);
-        decker.computerSkill = static_cast<int8_t>(skill);
-        contents.deckers.push_back(decker);
-    }
+    contents.deckers = {MakeDecker(Cp437FromUtf8("Kröte"), 4), MakeDecker("Zahnrad", -1)};
     return contents;
 }
 

@@ -13,26 +13,14 @@
 #include "e2e/ornivad_run.h"
 #include "harness/ornivad_screen.h"
 #include "harness/pty_session.h"
+#include "record_makers.h"
 #include "zvk_writer/zvk_writer.h"
 
 namespace {
 
-constexpr int kDeckerRow = 5;
 constexpr int64_t kRecords = 10000000;
 constexpr int64_t kTargetRecord = 9999990;  // where "Zielperson" stands
 constexpr int kSearchWaitMs = 60000;        // a whole search reads 1.3 GB
-
-struct LongListRun {
-    TempFolder folder;
-    PtySession session;
-};
-
-DeckerRecord MakeDecker(std::string_view name, int skill) {
-    DeckerRecord decker;
-    decker.name = Cp437Text(name);
-    decker.computerSkill = static_cast<int8_t>(skill);
-    return decker;
-}
 
 void WriteRecordAt(const std::string& path, int64_t record, const DeckerRecord& decker) {
     RecordBytes bytes = EncodeDeckerRecord(decker);
@@ -47,7 +35,7 @@ void WriteRecordAt(const std::string& path, int64_t record, const DeckerRecord& 
 // zero bytes) but for "Zielperson" near the end of ten million. The program
 // is started by `argv` (the binary alone by default), and the decker list
 // shown.
-void StartOnDeckers(LongListRun& run, int64_t records, std::vector<std::string> argv = {ORNIVAD_BINARY}) {
+void StartOnDeckers(OrnivadRun& run, int64_t records, std::vector<std::string> argv = {ORNIVAD_BINARY}) {
     ZvkContents contents;
     for (int n = 1; n <= 3; ++n) contents.deckers.push_back(MakeDecker("Decker " + std::to_string(n), n));
     ASSERT_TRUE(WriteZvkFolder(run.folder.path, contents));
@@ -65,14 +53,14 @@ void StartOnDeckers(LongListRun& run, int64_t records, std::vector<std::string> 
     ASSERT_TRUE(WaitForRowText(run.session, 21, "1/" + std::to_string(records))) << DescribeScreen(run.session);
 }
 
-void StartOnTenMillionDeckers(LongListRun& run) { StartOnDeckers(run, kRecords); }
+void StartOnTenMillionDeckers(OrnivadRun& run) { StartOnDeckers(run, kRecords); }
 
 bool WaitForSearching(PtySession& session) {
     return WaitUntil(session, [&] { return RowText(session, 22).find("searching") != std::string::npos; });
 }
 
 TEST(LongListE2e, TenMillionRecordsListAtOnceAndEndReachesTheLast) {
-    LongListRun run;
+    OrnivadRun run;
     StartOnTenMillionDeckers(run);
     EXPECT_EQ(RowText(run.session, 1), "Welcher Decker soll geladen werden?");
     EXPECT_EQ(RowText(run.session, 3), "Decker 1");
@@ -94,7 +82,7 @@ TEST(LongListE2e, TenMillionRecordsListAtOnceAndEndReachesTheLast) {
 }
 
 TEST(LongListE2e, ASearchFindsANameNearTheEndAndNFindsTheNext) {
-    LongListRun run;
+    OrnivadRun run;
     StartOnTenMillionDeckers(run);
     SendBytes(run.session, "/");
     ASSERT_TRUE(WaitForRowText(run.session, 22, "/")) << DescribeScreen(run.session);
@@ -117,7 +105,7 @@ TEST(LongListE2e, ASearchFindsANameNearTheEndAndNFindsTheNext) {
 TEST(LongListE2e, EscStopsASearchWhereItStoodAndCtrlCEndsTheProgram) {
     for (bool withBreak : {false, true}) {
         SCOPED_TRACE(withBreak ? "Ctrl-C" : "Esc");
-        LongListRun run;
+        OrnivadRun run;
         StartOnTenMillionDeckers(run);
         SendKey(run.session, Key::Down);
         ASSERT_TRUE(WaitForRowText(run.session, 21, "2/10000000")) << DescribeScreen(run.session);
@@ -149,7 +137,7 @@ namespace {
 // SIGKILL, and ends with the terminal given back instead of being killed
 // in the alternate screen.
 TEST(LongListE2e, ACpuTimeLimitReachedInASearchEndsWithTheTerminalGivenBack) {
-    LongListRun run;
+    OrnivadRun run;
     StartOnDeckers(run, 100000000, {"/bin/bash", "-c", std::string("ulimit -t 2; exec ") + ORNIVAD_BINARY});
     SendBytes(run.session, "/nirgends\r");
     const ExitResult result = WaitForExit(run.session, kSearchWaitMs);

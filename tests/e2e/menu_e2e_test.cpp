@@ -14,11 +14,6 @@
 
 namespace {
 
-struct MenuRun {
-    TempFolder folder;
-    PtySession session;
-};
-
 int CountOnScreen(const PtySession& session, uint32_t glyph) {
     int count = 0;
     for (int row = 1; row <= session.rows; ++row) {
@@ -36,7 +31,7 @@ int CountNonBlankRows(const PtySession& session) {
 }
 
 TEST(MainMenuE2e, FirstScreenShowsTheMenuInItsColoursOnABlackScreen) {
-    MenuRun run;
+    OrnivadRun run;
     StartAtMainMenu(run.session, run.folder.path);
     const PtySession& s = run.session;
 
@@ -75,7 +70,7 @@ TEST(MainMenuE2e, KeysMoveTheHighlightAndWrapAround) {
         {"h only redraws", "h", Key::Up, 4},
         {"Up", "", Key::Up, 3},
     };
-    MenuRun run;
+    OrnivadRun run;
     StartAtMainMenu(run.session, run.folder.path);
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -90,7 +85,7 @@ TEST(MainMenuE2e, KeysMoveTheHighlightAndWrapAround) {
 }
 
 TEST(MainMenuE2e, UpAndDownInTheirOtherCommonFormsMoveTheHighlight) {
-    MenuRun run;
+    OrnivadRun run;
     StartAtMainMenu(run.session, run.folder.path);
     SendBytes(run.session, "\x1bOB");  // Down as a terminal in application mode sends it
     ASSERT_TRUE(WaitForHighlight(run.session, 4)) << DescribeScreen(run.session);
@@ -101,7 +96,7 @@ TEST(MainMenuE2e, UpAndDownInTheirOtherCommonFormsMoveTheHighlight) {
 }
 
 TEST(MainMenuE2e, EscShowsTheMenuAgainWithTheHighlightOnViewHosts) {
-    MenuRun run;
+    OrnivadRun run;
     StartAtMainMenu(run.session, run.folder.path);
     SendKey(run.session, Key::Up);
     ASSERT_TRUE(WaitForHighlight(run.session, 6));
@@ -132,7 +127,7 @@ TEST(MainMenuE2e, PointerMarkStandsAtTheMouseCellAndTheHighlightOnItsRowClamped)
         {"top left, under the title", 1, 1, 3, false},
         {"the parked cell", 1, 8, 6, false},
     };
-    MenuRun run;
+    OrnivadRun run;
     StartAtMainMenu(run.session, run.folder.path);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -153,7 +148,7 @@ TEST(MainMenuE2e, PointerMarkStandsAtTheMouseCellAndTheHighlightOnItsRowClamped)
 }
 
 TEST(MainMenuE2e, AKeyAfterAMoveSendsThePointerMarkBackUnderTheTitle) {
-    MenuRun run;
+    OrnivadRun run;
     StartAtMainMenu(run.session, run.folder.path);
     SendMouseMove(run.session, 40, 15);
     ASSERT_TRUE(WaitUntil(run.session, [&] { return CellGlyph(run.session, 40, 15) == kPointerMark; }))
@@ -165,7 +160,7 @@ TEST(MainMenuE2e, AKeyAfterAMoveSendsThePointerMarkBackUnderTheTitle) {
 }
 
 TEST(MainMenuE2e, LeftPressBelowExeuntOnlyMovesTheHighlight) {
-    MenuRun run;
+    OrnivadRun run;
     StartAtMainMenu(run.session, run.folder.path);
     SendLeftPress(run.session, 10, 12);
     SendLeftRelease(run.session, 10, 12);
@@ -177,7 +172,7 @@ TEST(MainMenuE2e, LeftPressBelowExeuntOnlyMovesTheHighlight) {
 }
 
 TEST(MainMenuE2e, RightPressOnExeuntDoesNotChoose) {
-    MenuRun run;
+    OrnivadRun run;
     StartAtMainMenu(run.session, run.folder.path);
     SendMouseReport(run.session, 2, 3, 6, true);
     SendMouseReport(run.session, 2, 3, 6, false);
@@ -187,7 +182,7 @@ TEST(MainMenuE2e, RightPressOnExeuntDoesNotChoose) {
 }
 
 TEST(MainMenuE2e, LeftPressOnTheTitleRowChoosesViewHosts) {
-    MenuRun run;
+    OrnivadRun run;
     std::filesystem::create_directory(run.folder.path + "/zvk");
     std::ofstream(run.folder.path + "/zvk/Hosts.zvk");  // an empty hosts file
     StartAtMainMenu(run.session, run.folder.path);
@@ -205,7 +200,7 @@ TEST(MainMenuE2e, ExeuntEndsWithStatusZeroNothingOnStandardOutputAndTheTerminalG
     };
     for (const Case c : {Case{"Enter", false}, Case{"left press", true}}) {
         SCOPED_TRACE(c.what);
-        MenuRun run;
+        OrnivadRun run;
         StartAtMainMenu(run.session, run.folder.path);
         if (c.byMouse) {
             SendLeftPress(run.session, 2, 6);
@@ -222,7 +217,7 @@ TEST(MainMenuE2e, ExeuntEndsWithStatusZeroNothingOnStandardOutputAndTheTerminalG
 }
 
 TEST(MainMenuE2e, ControlCEndsWithStatus255AndTheTerminalGivenBack) {
-    MenuRun run;
+    OrnivadRun run;
     StartAtMainMenu(run.session, run.folder.path);
     SendBytes(run.session, "\x03");  // the line discipline turns it into SIGINT
     ExpectEndedWith(run.session, 255);
@@ -233,7 +228,7 @@ TEST(MainMenuE2e, ControlCEndsWithStatus255AndTheTerminalGivenBack) {
 // On the console Ctrl-\ is a key like any other (code 28): the terminal's
 // quit character is off while the program runs, and comes back after it.
 TEST(MainMenuE2e, ControlBackslashIsAKeyNotAQuit) {
-    MenuRun run;
+    OrnivadRun run;
     StartAtMainMenu(run.session, run.folder.path);
     EXPECT_EQ(LastPrivateModeSetting(run.session.rawOutput, 1), 1) << "the keypad transmits as its entry says";
     SendBytes(run.session, "\x1c");
@@ -249,7 +244,7 @@ TEST(MainMenuE2e, ControlBackslashIsAKeyNotAQuit) {
 // (the program's process group is orphaned) and the program goes on at once,
 // as after a resume: the terminal must have been given back and taken again.
 TEST(MainMenuE2e, ControlZGivesTheTerminalBackAndTheMenuIsRedrawnOnResume) {
-    MenuRun run;
+    OrnivadRun run;
     StartAtMainMenu(run.session, run.folder.path);
     SendKey(run.session, Key::Down);
     ASSERT_TRUE(WaitForHighlight(run.session, 4));
@@ -277,7 +272,7 @@ TEST(MainMenuE2e, ControlZGivesTheTerminalBackAndTheMenuIsRedrawnOnResume) {
 TEST(MainMenuE2e, TerminationSignalsEndWithTheTerminalGivenBack) {
     for (int signal : {SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGHUP");
-        MenuRun run;
+        OrnivadRun run;
         StartAtMainMenu(run.session, run.folder.path);
         SendSignal(run.session, signal);
         const ExitResult result = WaitForExit(run.session);
@@ -288,14 +283,14 @@ TEST(MainMenuE2e, TerminationSignalsEndWithTheTerminalGivenBack) {
 }
 
 TEST(MainMenuE2e, ATerminalThatGoesAwayEndsTheProgram) {
-    MenuRun run;
+    OrnivadRun run;
     StartAtMainMenu(run.session, run.folder.path);
     CloseMaster(run.session);
     EXPECT_TRUE(WaitForExit(run.session).ended) << "the program must not spin on a dead terminal";
 }
 
 TEST(MainMenuE2e, ARedrawSendsOnlyTheChangedCells) {
-    MenuRun run;
+    OrnivadRun run;
     StartAtMainMenu(run.session, run.folder.path);
     // Idle, the program sends nothing: an identical redraw costs no bytes.
     EXPECT_FALSE(PumpOutput(run.session, 300)) << "output while idle";
@@ -313,7 +308,7 @@ TEST(MainMenuE2e, ARedrawSendsOnlyTheChangedCells) {
 }
 
 TEST(MainMenuE2e, ATerminalOf80x24ShowsTheWholeMenu) {
-    MenuRun run;
+    OrnivadRun run;
     StartAtMainMenu(run.session, run.folder.path, 80, 24);
     EXPECT_TRUE(BackgroundIsBlack(run.session, 24));
     SendMouseMove(run.session, 80, 24);
@@ -325,7 +320,7 @@ TEST(MainMenuE2e, ATerminalOf80x24ShowsTheWholeMenu) {
 }
 
 TEST(MainMenuE2e, ATooSmallTerminalShowsAOneLineNoticeUntilMadeLargeEnough) {
-    MenuRun run;
+    OrnivadRun run;
     ASSERT_TRUE(StartOrnivad(run.session, run.folder.path, 60, 20));
     ASSERT_TRUE(WaitUntil(run.session, [&] { return CountNonBlankRows(run.session) == 1; }))
         << DescribeScreen(run.session);
@@ -337,7 +332,7 @@ TEST(MainMenuE2e, ATooSmallTerminalShowsAOneLineNoticeUntilMadeLargeEnough) {
 }
 
 TEST(MainMenuE2e, ShrinkingShowsTheNoticeAndGrowingRedrawsTheMenuAsItWas) {
-    MenuRun run;
+    OrnivadRun run;
     StartAtMainMenu(run.session, run.folder.path);
     SendKey(run.session, Key::Down);
     ASSERT_TRUE(WaitForHighlight(run.session, 4));

@@ -26,15 +26,13 @@
 #include "e2e/ornivad_run.h"
 #include "harness/ornivad_screen.h"
 #include "harness/pty_session.h"
+#include "record_makers.h"
 #include "zvk_writer/zvk_writer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kHostsRow = 3;
-constexpr int kDecksRow = 4;
-constexpr int kDeckerRow = 5;
 const char* const kDeckerQuestion = "Welcher Decker soll geladen werden?";
 const char* const kHostQuestion = "Welcher Host soll geladen werden?";
 const char* const kDeckQuestion = "Welches Deck soll geladen werden?";
@@ -43,27 +41,12 @@ const char* const kDeckQuestion = "Welches Deck soll geladen werden?";
 // holding a large file, or the input of a flood, would take.
 constexpr long kPeakMemoryBoundKb = 256 * 1024;
 
-struct HostileRun {
-    TempFolder folder;
-    PtySession session;
-    std::string Zvk(const std::string& name = "") const {
-        return folder.path + "/zvk" + (name.empty() ? "" : "/" + name);
-    }
-};
-
-DeckerRecord MakeDecker(const std::string& name, int skill) {
-    DeckerRecord decker;
-    decker.name = MakeText(name);
-    decker.computerSkill = static_cast<int8_t>(skill);
-    return decker;
-}
-
 RecordBytes ThreeDeckers() {
     return JoinRecords({EncodeDeckerRecord(MakeDecker("Decker 1", 1)), EncodeDeckerRecord(MakeDecker("Decker 2", 2)),
                         EncodeDeckerRecord(MakeDecker("Decker 3", 3))});
 }
 
-void WriteDemoFolder(const HostileRun& run) {
+void WriteDemoFolder(const OrnivadRun& run) {
     ZvkContents contents;
     HostRecord host;
     host.name = MakeText("Konzern");
@@ -144,11 +127,11 @@ TEST(ReliabilityE2e, DamagedFilesAndNonFilesStopWithTheirRunTimeError) {
     struct Case {
         const char* what;
         int menuRow;
-        std::function<void(const HostileRun&)> make;
+        std::function<void(const OrnivadRun&)> make;
         const char* message;
     };
     const auto file = [](const char* name, RecordBytes bytes) {
-        return [name, bytes](const HostileRun& run) {
+        return [name, bytes](const OrnivadRun& run) {
             fs::create_directory(run.Zvk());
             ASSERT_TRUE(WriteFileBytes(run.Zvk(name), bytes));
         };
@@ -165,22 +148,22 @@ TEST(ReliabilityE2e, DamagedFilesAndNonFilesStopWithTheirRunTimeError) {
         {"hosts file of 0xFF bytes, not a whole record", kHostsRow, file("Hosts.zvk", RecordBytes(5000, 0xFF)),
          "Runtime error 100 at 0C2E:00A6."},
         {"a folder named Decker.zvk", kDeckerRow,
-         [](const HostileRun& run) { fs::create_directories(run.Zvk("Decker.zvk")); },
+         [](const OrnivadRun& run) { fs::create_directories(run.Zvk("Decker.zvk")); },
          "Runtime error 005 at 0C2E:0047."},
         {"a FIFO named Decks.zvk", kDecksRow,
-         [](const HostileRun& run) {
+         [](const OrnivadRun& run) {
              fs::create_directory(run.Zvk());
              ASSERT_EQ(mkfifo(run.Zvk("Decks.zvk").c_str(), 0644), 0);
          },
          "Runtime error 005 at 0C2E:0047."},
         {"Hosts.zvk a link to /dev/zero", kHostsRow,
-         [](const HostileRun& run) {
+         [](const OrnivadRun& run) {
              fs::create_directory(run.Zvk());
              fs::create_symlink("/dev/zero", run.Zvk("Hosts.zvk"));
          },
          "Runtime error 005 at 0C2E:0047."},
         {"Decker.zvk a link to /dev/null", kDeckerRow,
-         [](const HostileRun& run) {
+         [](const OrnivadRun& run) {
              fs::create_directory(run.Zvk());
              fs::create_symlink("/dev/null", run.Zvk("Decker.zvk"));
          },
@@ -188,7 +171,7 @@ TEST(ReliabilityE2e, DamagedFilesAndNonFilesStopWithTheirRunTimeError) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        HostileRun run;
+        OrnivadRun run;
         c.make(run);
         StartAtMainMenu(run.session, run.folder.path);
         SendLeftClick(run.session, 2, c.menuRow);
@@ -207,7 +190,7 @@ const ZvkFile kZvkFiles[] = {{"Hosts.zvk", kHostsRow}, {"Decks.zvk", kDecksRow},
 TEST(ReliabilityE2e, AnEmptyFileListsNothingAndTheVisitEnds) {
     for (const ZvkFile& file : kZvkFiles) {
         SCOPED_TRACE(file.name);
-        HostileRun run;
+        OrnivadRun run;
         fs::create_directory(run.Zvk());
         std::ofstream(run.Zvk(file.name)).close();
         StartAtMainMenu(run.session, run.folder.path);
@@ -297,7 +280,7 @@ TEST(ReliabilityE2e, FullLengthBytesAndAll0xFFRecordsAreShownCutToTheirFields) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        HostileRun run;
+        OrnivadRun run;
         fs::create_directory(run.Zvk());
         ASSERT_TRUE(WriteFileBytes(run.Zvk(c.file), c.bytes));
         StartAtMainMenu(run.session, run.folder.path);
@@ -339,7 +322,7 @@ TEST(ReliabilityE2e, EscapeSequencesInRecordDataShowAsGlyphsAndNeverReachTheTerm
     contents.hosts = {host};
     contents.decks = {deck};
     contents.deckers = {MakeDecker(hostile, 2)};
-    HostileRun run;
+    OrnivadRun run;
     ASSERT_TRUE(WriteZvkFolder(run.folder.path, contents));
     StartAtMainMenu(run.session, run.folder.path);
     const size_t menuShownAt = run.session.rawOutput.size();
@@ -378,7 +361,7 @@ TEST(ReliabilityE2e, EscapeSequencesInRecordDataShowAsGlyphsAndNeverReachTheTerm
 TEST(ReliabilityE2e, AnUnreadableFileStopsWithAccessDenied) {
     if (!CanDropPrivileges())
         GTEST_SKIP() << "running as root, and nobody cannot run the binary: root reads every file";
-    HostileRun run;
+    OrnivadRun run;
     fs::create_directory(run.Zvk());
     ASSERT_TRUE(WriteFileBytes(run.Zvk("Decker.zvk"), ThreeDeckers()));
     chmod(run.Zvk("Decker.zvk").c_str(), 0);
@@ -392,7 +375,7 @@ TEST(ReliabilityE2e, AnUnreadableFileStopsWithAccessDenied) {
 
 TEST(ReliabilityE2e, ASparseGigabyteHostsFileIsListedAndShownInBoundedMemory) {
     constexpr long kRecords = 127146;  // 1,000,003,290 bytes: whole records, about 1 GB
-    HostileRun run;
+    OrnivadRun run;
     HostRecord first;
     first.name = MakeText("Erster Host");
     first.security = 9;
@@ -418,7 +401,7 @@ TEST(ReliabilityE2e, ASparseGigabyteHostsFileIsListedAndShownInBoundedMemory) {
 }
 
 TEST(ReliabilityE2e, AFileThatShrinksAfterTheListingStopsWithAShortRead) {
-    HostileRun run;
+    OrnivadRun run;
     fs::create_directory(run.Zvk());
     ASSERT_TRUE(WriteFileBytes(run.Zvk("Decker.zvk"), ThreeDeckers()));
     StartAtMainMenu(run.session, run.folder.path);
@@ -459,7 +442,7 @@ const char* StateName(State state) {
 // Brings a started program to `state`. A left button held on "View Decker"
 // chooses it and goes on choosing: the list, the record under the pointer,
 // its sheet and back, driven by auto-repeat.
-void EnterState(HostileRun& run, State state) {
+void EnterState(OrnivadRun& run, State state) {
     switch (state) {
         case State::MainMenu: break;
         case State::List:
@@ -481,7 +464,7 @@ class SignalEndsTest : public ::testing::TestWithParam<std::tuple<State, Ending>
 
 TEST_P(SignalEndsTest, EndsWithItsStatusAndTheTerminalGivenBack) {
     const auto [state, ending] = GetParam();
-    HostileRun run;
+    OrnivadRun run;
     fs::create_directory(run.Zvk());
     ASSERT_TRUE(WriteFileBytes(run.Zvk("Decker.zvk"), ThreeDeckers()));
     StartAtMainMenu(run.session, run.folder.path);
@@ -534,7 +517,7 @@ INSTANTIATE_TEST_SUITE_P(EveryState, SignalEndsTest,
 // the terminal back; fg brings it back with its screen redrawn as it was.
 TEST(ReliabilityE2e, ControlZAndFgGiveTheTerminalBackAndRedrawTheScreen) {
     if (access("/bin/bash", X_OK) != 0) GTEST_SKIP() << "no bash for job control";
-    HostileRun run;
+    OrnivadRun run;
     fs::create_directory(run.Zvk());
     ASSERT_TRUE(WriteFileBytes(run.Zvk("Decker.zvk"), ThreeDeckers()));
     SessionOptions options;
@@ -593,7 +576,7 @@ TEST(ReliabilityE2e, ControlZAndFgGiveTheTerminalBackAndRedrawTheScreen) {
 // A stop from outside (SIGSTOP, then SIGCONT) leaves the screen to others
 // meanwhile; on SIGCONT the program draws it whole again.
 TEST(ReliabilityE2e, AContinueAfterAStopFromOutsideRedrawsTheScreen) {
-    HostileRun run;
+    OrnivadRun run;
     StartAtMainMenu(run.session, run.folder.path);
     SendKey(run.session, Key::Down);
     ASSERT_TRUE(WaitForHighlight(run.session, 4));
@@ -645,7 +628,7 @@ long ElapsedMs(std::chrono::steady_clock::time_point since) {
 // click sent right after the flood may be lost: like a user, the test sends
 // it again every 250 ms until it works (docs/reliability.md has the times).
 TEST(ReliabilityE2e, AFloodOfInputLeavesEscAndExeuntWorking) {
-    HostileRun run;
+    OrnivadRun run;
     fs::create_directory(run.Zvk());
     ASSERT_TRUE(WriteFileBytes(run.Zvk("Decker.zvk"), ThreeDeckers()));
     StartAtMainMenu(run.session, run.folder.path);
@@ -713,7 +696,7 @@ std::map<std::string, FileStamp> StampFolder(const std::string& folder) {
 TEST(ReliabilityE2e, AReadOnlyDataFolderWorksAndStaysUnchanged) {
     if (!CanDropPrivileges())
         GTEST_SKIP() << "running as root, and nobody cannot run the binary: root writes every file";
-    HostileRun run;
+    OrnivadRun run;
     WriteDemoFolder(run);
     for (const char* name : {"Hosts.zvk", "Decks.zvk", "Decker.zvk"}) chmod(run.Zvk(name).c_str(), 0444);
     chmod(run.Zvk().c_str(), 0555);

@@ -11,25 +11,10 @@
 #include "e2e/ornivad_run.h"
 #include "harness/ornivad_screen.h"
 #include "harness/pty_session.h"
+#include "record_makers.h"
 #include "zvk_writer/zvk_writer.h"
 
 namespace {
-
-constexpr int kHostsRow = 3;
-constexpr int kDecksRow = 4;
-constexpr int kDeckerRow = 5;
-
-struct ViewerRun {
-    TempFolder folder;
-    PtySession session;
-};
-
-DeckerRecord MakeDecker(std::string_view utf8Name, int skill) {
-    DeckerRecord decker;
-    decker.name = Cp437Text(utf8Name);
-    decker.computerSkill = static_cast<int8_t>(skill);
-    return decker;
-}
 
 std::string DeckerName(int n) { return std::string("Decker ") + (n < 10 ? "0" : "") + std::to_string(n); }
 
@@ -41,7 +26,7 @@ ZvkContents NumberedDeckers(int count) {
 }
 
 // Starts the program on `contents` and waits for its main menu.
-void StartWith(ViewerRun& run, const ZvkContents& contents) {
+void StartWith(OrnivadRun& run, const ZvkContents& contents) {
     ASSERT_TRUE(WriteZvkFolder(run.folder.path, contents));
     StartAtMainMenu(run.session, run.folder.path);
 }
@@ -97,9 +82,10 @@ void ExpectBackAtMainMenuWithNoKeyLeft(PtySession& session) {
 }
 
 TEST(ViewerE2e, DeckerListSheetAndBackByAKey) {
-    ViewerRun run;
+    OrnivadRun run;
     ZvkContents contents;
-    contents.deckers = {MakeDecker("Kröte", 4), MakeDecker("Anfänger Bernd", -1), MakeDecker("Zahnrad", 0)};
+    contents.deckers = {MakeDecker(Cp437FromUtf8("Kröte"), 4), MakeDecker(Cp437FromUtf8("Anfänger Bernd"), -1),
+                        MakeDecker("Zahnrad", 0)};
     StartWith(run, contents);
     ChooseByKeys(run.session, kDeckerRow);
 
@@ -124,7 +110,7 @@ TEST(ViewerE2e, DeckerListSheetAndBackByAKey) {
 }
 
 TEST(ViewerE2e, DeckSheetLinesValuesUpUnderTheRatingsAndSkipsUnusedSlots) {
-    ViewerRun run;
+    OrnivadRun run;
     DeckRecord deck;
     deck.type = Cp437Text("Eisbrecher 7");
     deck.mpcp = 8;
@@ -190,7 +176,7 @@ TEST(ViewerE2e, DeckSheetLinesValuesUpUnderTheRatingsAndSkipsUnusedSlots) {
 }
 
 TEST(ViewerE2e, HostSheetShowsRatingsInItsOrderAndOnlyTheUsedThresholds) {
-    ViewerRun run;
+    OrnivadRun run;
     HostRecord host;
     host.name = Cp437Text("Börsenknoten Frankfurt");
     host.security = -128;
@@ -261,7 +247,7 @@ TEST(ViewerE2e, FailedFileOperationsStopWithTheirCodeOnStandardOutput) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ViewerRun run;
+        OrnivadRun run;
         if (c.makeFolder) std::filesystem::create_directory(run.folder.path + "/zvk");
         if (c.fileName != nullptr) {
             ASSERT_TRUE(WriteFileBytes(run.folder.path + "/zvk/" + c.fileName, RecordBytes(c.fileSize, 'A')));
@@ -289,7 +275,7 @@ TEST(ViewerE2e, FailedFileOperationsStopWithTheirCodeOnStandardOutput) {
 }
 
 TEST(ViewerE2e, ALongListWrapsToItsLastRecordWhichCanBeChosen) {
-    ViewerRun run;
+    OrnivadRun run;
     StartWith(run, NumberedDeckers(40));
     ChooseByKeys(run.session, kDeckerRow);
     ASSERT_TRUE(WaitForRowText(run.session, 1, "Welcher Decker soll geladen werden?")) << DescribeScreen(run.session);
@@ -312,7 +298,7 @@ TEST(ViewerE2e, ALongListWrapsToItsLastRecordWhichCanBeChosen) {
 }
 
 TEST(ViewerE2e, ALongListScrollsDownAndAClickChoosesTheNameShownOnItsRow) {
-    ViewerRun run;
+    OrnivadRun run;
     StartWith(run, NumberedDeckers(20));
     ChooseByKeys(run.session, kDeckerRow);
     ASSERT_TRUE(WaitForHighlightedText(run.session, "Decker 01")) << DescribeScreen(run.session);
@@ -335,7 +321,7 @@ TEST(ViewerE2e, ALongListScrollsDownAndAClickChoosesTheNameShownOnItsRow) {
 }
 
 TEST(ViewerE2e, TheWheelScrollsALongListAndTheNamesStayInOrder) {
-    ViewerRun run;
+    OrnivadRun run;
     StartWith(run, NumberedDeckers(30));
     ChooseByKeys(run.session, kDeckerRow);
     ASSERT_TRUE(WaitForHighlightedText(run.session, "Decker 01")) << DescribeScreen(run.session);
@@ -349,7 +335,7 @@ TEST(ViewerE2e, TheWheelScrollsALongListAndTheNamesStayInOrder) {
 }
 
 TEST(ViewerE2e, EighteenRecordsFillTheListWithNothingAdded) {
-    ViewerRun run;
+    OrnivadRun run;
     StartWith(run, NumberedDeckers(18));
     ChooseByKeys(run.session, kDeckerRow);
     std::vector<std::string> rows = {"Welcher Decker soll geladen werden?", ""};
@@ -365,7 +351,7 @@ TEST(ViewerE2e, EighteenRecordsFillTheListWithNothingAdded) {
 TEST(ViewerE2e, ControlCEndsTheProgramWhileAListOrASheetWaits) {
     for (bool onSheet : {false, true}) {
         SCOPED_TRACE(onSheet ? "sheet" : "list");
-        ViewerRun run;
+        OrnivadRun run;
         StartWith(run, NumberedDeckers(2));
         ChooseByKeys(run.session, kDeckerRow);
         ASSERT_TRUE(WaitForHighlightedText(run.session, "Decker 01")) << DescribeScreen(run.session);
@@ -384,7 +370,7 @@ TEST(ViewerE2e, ControlCEndsTheProgramWhileAListOrASheetWaits) {
 
 // The demo folder that make-demo-data writes, as a new user first sees it.
 TEST(ViewerE2e, TheDemoDataShowsASheetInEachViewer) {
-    ViewerRun run;
+    OrnivadRun run;
     const std::string maker = std::filesystem::path(ORNIVAD_BINARY).parent_path() / "make-demo-data";
     ASSERT_EQ(std::system((maker + " " + run.folder.path + " >/dev/null").c_str()), 0);
     ASSERT_TRUE(StartOrnivad(run.session, run.folder.path));
@@ -412,7 +398,7 @@ TEST(ViewerE2e, TheDemoDataShowsASheetInEachViewer) {
 }
 
 TEST(ViewerE2e, ControlBytesInANameShowAsGlyphsAndChangeNothingElse) {
-    ViewerRun run;
+    OrnivadRun run;
     ZvkContents contents;
     DeckerRecord evil;
     evil.name = MakeText(

@@ -50,25 +50,12 @@ HostRecord SampleHost() {
 }
 
 DeckRecord SampleDeck() {
-    DeckRecord deck;
-    deck.type = Cp437Text("Eisbrecher Ω");
-    deck.mpcp = 8;
-    deck.bod = -3;
-    deck.evasion = 127;
-    deck.masking = -128;
-    deck.sensor = 0;
-    for (Text& name : deck.valueNames) name = MakeText("x");
-    const std::pair<int, const char*> values[] = {{60, "Kühlung"},
-                                                  {1, "Computerfertigkeit des Deckers"},
-                                                  {5, "fuenfzehn Zeich"},
-                                                  {-5, "sechzehn Zeichen"},
-                                                  {3, ""},
-                                                  {2, "X"}};
-    for (size_t i = 0; i < std::size(values); ++i) {
-        deck.values[i] = static_cast<int8_t>(values[i].first);
-        deck.valueNames[i] = Cp437Text(values[i].second);
-    }
-    return deck;
+    return MakeDeck(Cp437FromUtf8("Eisbrecher Ω"), {{60, Cp437FromUtf8("Kühlung")},
+                                                    {1, "Computerfertigkeit des Deckers"},
+                                                    {5, "fuenfzehn Zeich"},
+                                                    {-5, "sechzehn Zeichen"},
+                                                    {3, ""},
+                                                    {2, "X"}});
 }
 
 DeckerRecord SampleDecker() { return MakeDecker("Kr\x94te \x01", -128); }

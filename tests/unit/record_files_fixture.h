@@ -1,6 +1,7 @@
 // Helpers for the tests that need record files: a fresh temporary folder
 // made the current directory for the test's lifetime, and small makers of
-// records. The bytes themselves come from tools/zvk_writer.
+// record files; the records themselves are record_makers.h. The bytes come
+// from tools/zvk_writer.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "record_makers.h"
 #include "zvk_writer/zvk_writer.h"
 
 // A temporary folder that is the current directory while the object lives.
@@ -31,13 +33,6 @@ struct TempFolder {
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 };
-
-inline DeckerRecord MakeDecker(std::string_view name, int skill) {
-    DeckerRecord decker;
-    decker.name = MakeText(name);
-    decker.computerSkill = static_cast<int8_t>(skill);
-    return decker;
-}
 
 // Decker records named `names`, with skills 0, 1, 2, ... in file order.
 inline RecordBytes DeckerFileBytes(const std::vector<std::string>& names) {

@@ -19,12 +19,7 @@ namespace {
 
 using namespace terminal_bytes;
 
-struct Threshold {
-    int value;
-    std::string name;
-};
-
-HostRecord MakeHost(const std::vector<int>& ratings, const std::vector<Threshold>& thresholds) {
+HostRecord MakeHost(const std::vector<int>& ratings, const std::vector<NamedValue>& thresholds) {
     HostRecord host;
     host.name = MakeText("Konzernarchiv Nord");
     host.security = static_cast<int8_t>(ratings[0]);
@@ -37,23 +32,6 @@ HostRecord MakeHost(const std::vector<int>& ratings, const std::vector<Threshold
         host.thresholdNames[i] = MakeText(thresholds[i].name);
     }
     return host;
-}
-
-// A deck whose slots are all unused ("x") but for `values`, from slot 1 on.
-DeckRecord MakeDeck(const std::vector<Threshold>& values) {
-    DeckRecord deck;
-    deck.type = MakeText("Eisbrecher 7");
-    deck.mpcp = 8;
-    deck.bod = -3;
-    deck.evasion = 127;
-    deck.masking = -128;
-    deck.sensor = 0;
-    for (Text& name : deck.valueNames) name = MakeText("x");
-    for (size_t i = 0; i < values.size(); ++i) {
-        deck.values[i] = static_cast<int8_t>(values[i].value);
-        deck.valueNames[i] = MakeText(values[i].name);
-    }
-    return deck;
 }
 
 // Draws a sheet as its viewer does: cleared screen, sheet, parked cursor.
@@ -78,8 +56,8 @@ void ExpectParkedAt(int row) {
     EXPECT_EQ(ScreenColourAt(1, row), ColourBlack);
 }
 
-std::vector<Threshold> Numbered(int count, int value) {
-    std::vector<Threshold> list;
+std::vector<NamedValue> Numbered(int count, int value) {
+    std::vector<NamedValue> list;
     for (int i = 1; i <= count; ++i) list.push_back({value, "Wert " + std::to_string(i)});
     return list;
 }
@@ -146,19 +124,19 @@ TEST(HostSheetTest, ThirtyThresholdsScrollTheHeadOffTheTop) {
 }
 
 TEST(DeckSheetTest, RatingsAndValuesEndInColumn19) {
-    DrawSheet(WriteDeckSheet, MakeDeck({
-                                  {60, "Speicher"},
-                                  {0, "x"},
-                                  {5, "Computerfertigkeit des Deckers"},
-                                  {5, "fuenfzehn Zeich"},
-                                  {-5, "sechzehn Zeichen"},
-                                  {7, "dreissig Zeichen lang, genau.."},
-                                  {3, ""},
-                                  {1, "X"},
-                                  {2, "x "},
-                                  {4, "computerfertigkeit des Deckers"},
-                                  {-128, "K\x81hlung"},
-                              }));
+    DrawSheet(WriteDeckSheet, MakeDeck("Eisbrecher 7", {
+                                                           {60, "Speicher"},
+                                                           {0, "x"},
+                                                           {5, "Computerfertigkeit des Deckers"},
+                                                           {5, "fuenfzehn Zeich"},
+                                                           {-5, "sechzehn Zeichen"},
+                                                           {7, "dreissig Zeichen lang, genau.."},
+                                                           {3, ""},
+                                                           {1, "X"},
+                                                           {2, "x "},
+                                                           {4, "computerfertigkeit des Deckers"},
+                                                           {-128, "K\x81hlung"},
+                                                       }));
     ExpectRows({
         "Typ: Eisbrecher 7",
         "MPCP:             8",
@@ -181,14 +159,14 @@ TEST(DeckSheetTest, RatingsAndValuesEndInColumn19) {
 }
 
 TEST(DeckSheetTest, AllSlotsSkippedLeavesTheHead) {
-    DrawSheet(WriteDeckSheet, MakeDeck({{9, "Computerfertigkeit des Deckers"}}));
+    DrawSheet(WriteDeckSheet, MakeDeck("Eisbrecher 7", {{9, "Computerfertigkeit des Deckers"}}));
     EXPECT_EQ(ScreenRowText(6), Row("Sensor:           0"));
     EXPECT_EQ(ScreenRowText(7), Row(""));
     ExpectParkedAt(8);
 }
 
 TEST(DeckSheetTest, ThirtyValuesScrollTheHeadOffTheTop) {
-    DrawSheet(WriteDeckSheet, MakeDeck(Numbered(30, 12)));
+    DrawSheet(WriteDeckSheet, MakeDeck("Eisbrecher 7", Numbered(30, 12)));
     // The 12 rows from "Typ: " to the sixth value have left.
     EXPECT_EQ(ScreenRowText(1), Row("Wert 7:          12"));
     EXPECT_EQ(ScreenRowText(24), Row("Wert 30:         12"));
@@ -225,7 +203,7 @@ class ViewerVisitTest : public ::testing::Test {
 TEST_F(ViewerVisitTest, EachViewerPicksShowsAndReturnsAfterAKey) {
     WriteZvkFile("Hosts.zvk", JoinRecords({EncodeHostRecord(MakeHost({1, 2, 3, 4, 5}, {})),
                                            EncodeHostRecord(MakeHost({6, 7, 8, 9, 10}, {{3, "Alarm"}}))}));
-    WriteZvkFile("Decks.zvk", EncodeDeckRecord(MakeDeck({{60, "Speicher"}})));
+    WriteZvkFile("Decks.zvk", EncodeDeckRecord(MakeDeck("Eisbrecher 7", {{60, "Speicher"}})));
     WriteZvkFile("Decker.zvk", DeckerFileBytes({"Eins", "Zwei"}));
     struct Case {
         const char* name;
