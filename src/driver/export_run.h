@@ -1,5 +1,5 @@
 // The export run of --print and --json: read every record of one file with
-// the file operations of platform/files.h, then write the result to
+// the file operations of platform/host/files.h, then write the result to
 // standard output. No terminal is touched. A failure writes one line to
 // standard error and nothing to standard output.
 #pragma once

@@ -1,6 +1,6 @@
 // The record picker: path, listing loop, choice and second read. Every file
 // operation's result is checked at once, each check with its own place
-// number for the run-time stop. The file layer is platform/files.h; the
+// number for the run-time stop. The file layer is platform/host/files.h; the
 // decoding of the leading name is record_formats.h.
 #include "records/record_picker.h"
 

@@ -4,7 +4,7 @@
 // keyboard.h and mouse.h own input; this file owns output.
 //
 // Positions are 1-based: column 1..80, row 1..25. Every output operation
-// first acts on a pending break request (see break.h), as the console would
+// first acts on a pending break request (see break_request.h), as the console would
 // at its next output.
 #pragma once
 

@@ -81,9 +81,10 @@ struct InputDecoder {
     int64_t deadlineMs = -1;
 };
 
-// Takes one byte that arrived at `nowMs`; then NextDecodedInput gives what
-// it completed. Call ExpireInput(nowMs) first for each batch of bytes, so a
-// tail whose time ran out is settled before new bytes could join it.
+// Takes one byte onto the tail; then NextDecodedInput gives what it
+// completed. Call ExpireInput(nowMs) first for each batch of bytes, so a
+// tail whose time ran out is settled before new bytes could join it, and
+// NoteInputArrival(nowMs) after it.
 void TakeInputByte(InputDecoder& decoder, uint8_t byte);
 
 // The next decoded input at the front of the tail, taken off it, or
