@@ -48,10 +48,12 @@ TEST(GlyphEncoding, Utf8LocaleSendsEveryGlyphAsUtf8) {
 }
 
 // Every byte in every 8-bit setting becomes one byte that is no control, and
-// one sent in the alternate set is what the terminal's acsc gives.
+// one sent in the alternate set is what the terminal's acsc gives. KOI8-R
+// (its box lines) and CP1252 (its bullet, dashes and quotes) put glyphs of
+// code page 437 on 0x80-0x9F, which an 8-bit terminal takes as controls.
 TEST(GlyphEncoding, EightBitLocalesSendOnePrintableBytePerGlyph) {
     TerminalCaps none;
-    for (const char* charset : {"ISO-8859-1", "ANSI_X3.4-1968", "NO-SUCH-CHARSET"}) {
+    for (const char* charset : {"ISO-8859-1", "KOI8-R", "CP1252", "ANSI_X3.4-1968", "NO-SUCH-CHARSET"}) {
         for (const TerminalCaps& caps : {CapsOf("xterm-256color"), CapsOf("vt100"), CapsOf("linux"), none}) {
             GlyphEncoding encoding = MakeGlyphEncoding(charset, caps);
             for (int ch = 0; ch < 256; ++ch) {
@@ -95,6 +97,13 @@ TEST(GlyphEncoding, LandmarksByLocaleAndTerminal) {
         {"ISO-8859-1",     "xterm-256color", 0xDB, "#",    false},  // xterm lists no solid block
         {"ISO-8859-1",     "xterm-256color", 0x01, "o",    false},  // ☺ has no form
         {"ISO-8859-1",     "xterm-256color", 0xFF, "\xA0", false},  // no-break space
+        {"KOI8-R",         "xterm-256color", 0xC4, "q",    true},   // ─, 0x80 in KOI8-R
+        {"KOI8-R",         "xterm-256color", 0xB0, ":",    false},  // ░, 0x90 in KOI8-R; xterm lists none
+        {"KOI8-R",         "xterm-256color", 0xF8, "f",    true},   // °, 0x9C in KOI8-R
+        {"KOI8-R",         "xterm-256color", 0x84, "a",    false},  // ä: no form in KOI8-R
+        {"CP1252",         "xterm-256color", 0x84, "\xE4", false},  // ä
+        {"CP1252",         "xterm-256color", 0x07, "~",    true},   // •, 0x95 in CP1252
+        {"CP1252",         "xterm-256color", 0x9F, "f",    false},  // ƒ, 0x83 in CP1252
         {"ANSI_X3.4-1968", "xterm-256color", 0x84, "a",    false},  // ä in ASCII
         {"ANSI_X3.4-1968", "xterm-256color", 0xE1, "B",    false},  // ß in ASCII
         {"ANSI_X3.4-1968", "xterm-256color", 0xF8, "f",    true},   // °
