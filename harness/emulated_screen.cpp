@@ -35,7 +35,15 @@ EmulatedCell EmulatedCellAt(const EmulatedScreen& screen, int column, int row) {
     result.foreground = ColourNumber(cell.fg, true);
     result.background = ColourNumber(cell.bg, false);
     result.bold = cell.attrs.bold != 0;
+    result.underline = cell.attrs.underline != 0;
+    result.reverse = cell.attrs.reverse != 0;
     return result;
+}
+
+EmulatedCursor EmulatedCursorAt(const EmulatedScreen& screen) {
+    VTermPos position{};
+    vterm_state_get_cursorpos(vterm_obtain_state(screen.vterm), &position);
+    return EmulatedCursor{position.col, position.row};
 }
 
 std::string EmulatedRowText(const EmulatedScreen& screen, int row) {

@@ -15,6 +15,8 @@ struct EmulatedCell {
     int foreground = -1;  // ANSI colour number, -1 the terminal's own
     int background = -1;
     bool bold = false;
+    bool underline = false;
+    bool reverse = false;
 };
 
 struct EmulatedScreen {
@@ -34,6 +36,13 @@ void FeedEmulator(EmulatedScreen& screen, std::string_view bytes);
 
 // The cell at 0-based (column, row).
 EmulatedCell EmulatedCellAt(const EmulatedScreen& screen, int column, int row);
+
+// The cursor's 0-based position.
+struct EmulatedCursor {
+    int column = 0;
+    int row = 0;
+};
+EmulatedCursor EmulatedCursorAt(const EmulatedScreen& screen);
 
 // A 0-based row's glyphs as UTF-8, trailing blanks kept.
 std::string EmulatedRowText(const EmulatedScreen& screen, int row);

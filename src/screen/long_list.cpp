@@ -79,6 +79,7 @@ struct LongListState {
     NameList shown;                // the names of the window, read when it moves
     std::deque<uint8_t> heldKeys;  // typed during a search, taken by the passes after it
     int64_t shownTop = -1;         // the first of them, -1 before the first read
+    CursorCell parked;             // where ParkCursor left the cursor
     bool done = false;
     int64_t result = -1;
 };
@@ -151,11 +152,14 @@ void DrawPass(LongListState& list, const Text& question, const LongListNames& na
         DrawRow(LongListPromptRow, PromptRowText(list, list.promptNote), ColourLightGrey);
         // The cursor stands behind the typed text, where the next letter goes.
         ParkCursor(static_cast<uint8_t>(2 + list.prompt.query.length), LongListPromptRow);
+        list.parked = CurrentCursorCell();
         return;
     }
     if (list.promptNote.length > 0) DrawRow(LongListPromptRow, list.promptNote, ColourLightGrey);
     // As in the short list: one empty row between the last line and the parked cell.
     ParkCursor(1, LongListPositionRow + 2);
+    list.parked = CurrentCursorCell();
+    FollowHighlight(LongListFirstRow + static_cast<int>(window.highlighted - window.top));
 }
 
 // Waits for a mouse event, a waiting key or a turn of the wheel. Every
@@ -319,6 +323,7 @@ int64_t ChooseFromLongList(const Text& question, const LongListNames& names) {
         list.previousKeyCode = keyCode;
         PauseMs(PassPauseMs);
     } while (!list.done);
+    MoveCursor(list.parked.column, list.parked.row);
     StopMouseEvents();
     return list.result;
 }

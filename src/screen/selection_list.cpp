@@ -18,18 +18,23 @@ struct ListState {
     uint8_t last;
     uint8_t highlighted;
     MouseEvent lastMouse;
+    CursorCell parked;  // where ParkCursor left the cursor
 };
 
-void DrawPass(const ListState& list, const MenuLines& lines) {
+void DrawPass(ListState& list, const MenuLines& lines) {
     ClearScreen();
     DrawPointerMark(list.lastMouse);
     MoveCursor(1, 1);
+    int highlightRow = 0;
     for (int i = 1; i <= list.last; ++i) {
+        if (i == list.highlighted) highlightRow = CursorRow();
         SetTextColour(i == list.highlighted ? ColourRed : ColourLightGrey);
         WriteText(MenuLine(lines, i));
         EndLine();
     }
     ParkCursor(1, static_cast<uint8_t>(CursorRow() + 1));
+    list.parked = CurrentCursorCell();
+    FollowHighlight(highlightRow);
 }
 
 // Waits for a mouse event or a waiting key. Every mouse event puts the
@@ -51,7 +56,7 @@ uint8_t ChooseFromList(uint8_t first, uint8_t last, MenuLines lines) {
     ClearScreen();
     uint8_t result = 0;
     StartMouseEvents();
-    ListState list{first, last, first, MouseEvent{}};
+    ListState list{first, last, first, MouseEvent{}, CursorCell{}};
     uint8_t keyCode;
     do {
         DrawPass(list, lines);
@@ -64,6 +69,7 @@ uint8_t ChooseFromList(uint8_t first, uint8_t last, MenuLines lines) {
         if (keyCode == KeyEnter) result = list.highlighted;
         PauseMs(PassPauseMs);
     } while (keyCode != KeyEnter && keyCode != KeyEscape);
+    MoveCursor(list.parked.column, list.parked.row);
     StopMouseEvents();
     return result;
 }

@@ -170,8 +170,11 @@ TEST_F(LongListTest, ScreenShowsTheWindowAroundTheHighlight) {
     EXPECT_EQ(ScreenColourAt(1, 20), ColourLightGrey);
     EXPECT_EQ(ScreenColourAt(1, 21), ColourLightGrey);
     EXPECT_EQ(ScreenRowText(22), Row(""));
+    // The parked cell is drawn; between drawings the cursor waits at the
+    // highlight's start.
     EXPECT_EQ(ScreenColourAt(1, 23), ColourBlack);
-    EXPECT_EQ(Console.cursorRow, 23);
+    EXPECT_EQ(Console.cursorRow, 11);
+    EXPECT_EQ(Console.cursorColumn, 1);
 }
 
 TEST_F(LongListTest, AWheelNotchLeavesThePointerMarkWhereThePointerIs) {

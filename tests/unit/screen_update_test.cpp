@@ -29,12 +29,22 @@ void Put(ConsoleState& model, int column, int row, std::string_view text, uint8_
     for (char c : text) model.cells[row - 1][column++ - 1] = ScreenCell{static_cast<uint8_t>(c), attribute};
 }
 
-// The main menu as the selection list draws it, the highlight on `row`.
+// The main menu as the selection list draws it, the highlight on `row` and
+// the cursor at its start.
 ConsoleState MenuModel(int highlightRow) {
     ConsoleState model;
     const char* lines[] = {"Ornivad", "", "View Hosts", "View Decks", "View Decker", "Exeunt"};
     for (int row = 1; row <= 6; ++row) Put(model, 1, row, lines[row - 1], row == highlightRow ? Red : Grey);
     model.cells[6][0].attribute = ColourBlack;  // the parked cursor
+    model.cursorRow = highlightRow;
+    return model;
+}
+
+// The model's cursor put right after the cell at 1-based (column, row), where
+// writing it left the terminal's: the bytes then end with the cell.
+ConsoleState WithCursorAfter(ConsoleState model, int column, int row) {
+    model.cursorColumn = column + 1;
+    model.cursorRow = row;
     return model;
 }
 
@@ -59,6 +69,7 @@ ConsoleState CornerModel() {
     ConsoleState model;
     Put(model, 1, 1, "top row stays on top", Grey);
     Put(model, 71, 25, "bottom end", Red);
+    model.cursorColumn = 21;
     return model;
 }
 
@@ -108,6 +119,11 @@ void ExpectShowsModel(const TestTerminal& terminal, const ConsoleState& model) {
                 ASSERT_EQ(shown.bold, (cell.attribute & 0x0F) != Grey);
             }
         }
+    }
+    if (model.cursorRow <= terminal.screen.rows) {
+        EmulatedCursor cursor = EmulatedCursorAt(terminal.screen);
+        EXPECT_EQ(cursor.column + 1, model.cursorColumn);
+        EXPECT_EQ(cursor.row + 1, model.cursorRow);
     }
 }
 
@@ -177,7 +193,7 @@ TEST(ScreenUpdate, BottomRightCellNeverScrolls) {
     struct Case {
         const char* name;
         TerminalCaps caps;
-        std::string corner;  // the bytes from column 79 on
+        std::string corner;  // the bytes from column 79 on, before the cursor goes back to row 1
     };
     const Case cases[] = {
         {"late wrap: written as it is", CapsOf("xterm-256color"), "nd"},
@@ -188,18 +204,19 @@ TEST(ScreenUpdate, BottomRightCellNeverScrolls) {
         SCOPED_TRACE(c.name);
         TestTerminal corner(c.caps);
         std::string bytes = Present(corner, CornerModel());
-        EXPECT_EQ(bytes.substr(bytes.size() - c.corner.size()), c.corner);
+        EXPECT_EQ(bytes.substr(bytes.size() - c.corner.size() - 7), c.corner + "\x1b[1;21H");
     }
 }
 
 TEST(ScreenUpdate, MainMenuMoveIsShort) {
     TestTerminal terminal(CapsOf("xterm-256color"));
     Present(terminal, MenuModel(3));
+    // The cursor stands at the highlight's start before and after.
     std::string down = Present(terminal, MenuModel(4));
-    EXPECT_EQ(down, "\x1b[3;1H\x1b[37mView Hosts\r\n\x1b[31mView Decks");
+    EXPECT_EQ(down, "\x1b[37mView Hosts\r\n\x1b[31mView Decks\r");
     EXPECT_LE(down.size(), 45u);
     std::string up = Present(terminal, MenuModel(3));
-    EXPECT_EQ(up, "\x1b[3;1HView Hosts\r\n\x1b[37mView Decks");  // red is still the pen
+    EXPECT_EQ(up, "\r\x1b[AView Hosts\r\n\x1b[37mView Decks\r\x1b[A");  // red is still the pen
 }
 
 // From a cursor left after the cell at (2, 5), one changed cell: the bytes
@@ -221,7 +238,8 @@ TEST(ScreenUpdate, CheapestCursorMove) {
         {"back to the row's start",    1,  5, "\rX"},
         {"start of the next row",      1,  6, "\r\nX"},
         {"elsewhere",                 10,  9, "\x1b[9;10HX"},
-        {"a row above",                1,  3, "\x1b[3;1HX"},
+        {"start of the row above",     1,  4, "\r\x1b[AX"},
+        {"two rows above",             1,  3, "\x1b[3;1HX"},
     };
     // clang-format on
     ConsoleState base;
@@ -231,9 +249,10 @@ TEST(ScreenUpdate, CheapestCursorMove) {
         TestTerminal terminal(CapsOf("xterm-256color"));
         ConsoleState model = base;
         Present(terminal, model);
-        Put(model, 1, 5, "AB", Grey);  // leaves the cursor on (3, 5)
-        Present(terminal, model);
+        Put(model, 1, 5, "AB", Grey);
+        Present(terminal, WithCursorAfter(model, 2, 5));
         Put(model, c.column, c.row, "X", Grey);
+        model = WithCursorAfter(model, c.column, c.row);
         EXPECT_EQ(Present(terminal, model), c.expected);
         ExpectShowsModel(terminal, model);
     }
@@ -282,14 +301,14 @@ TEST(ScreenUpdate, ColourRunsChangeOnlyWhatDiffers) {
     Put(model, 3, 1, "CD", Grey);
     Put(model, 5, 1, "EF", Red);
     Put(model, 7, 1, "GH", 0x4C);  // light red on red: bright colours and another background
-    EXPECT_EQ(Present(terminal, model), "\x1b[31mAB\x1b[37mCD\x1b[31mEF\x1b[91m\x1b[41mGH");
+    EXPECT_EQ(Present(terminal, WithCursorAfter(model, 8, 1)), "\x1b[31mAB\x1b[37mCD\x1b[31mEF\x1b[91m\x1b[41mGH");
 }
 
 TEST(ScreenUpdate, WithoutColourTheHighlightIsBold) {
     TestTerminal terminal(CapsOf("vt100"));
     Present(terminal, MenuModel(3));
     // Bold can only be ended by sgr0 (which on vt100 also leaves the alternate set).
-    EXPECT_EQ(Present(terminal, MenuModel(4)), "\x1b[3;1H\x1b[m\x0fView Hosts\r\n\x1b[1mView Decks");
+    EXPECT_EQ(Present(terminal, MenuModel(4)), "\x1b[m\x0fView Hosts\r\n\x1b[1mView Decks\r");
 }
 
 TEST(ScreenUpdate, WithoutBceEveryCellIsWrittenOnARepaint) {
@@ -333,7 +352,7 @@ TEST(ScreenUpdate, AlternateSetAroundLineGlyphs) {
         Present(terminal, model);
         const uint8_t line[] = {0xC9, 0xCD, 0xBB, 'a', 0x84, 0xC4};  // ╔═╗aä─
         for (int i = 0; i < 6; ++i) model.cells[0][i] = ScreenCell{line[i], Grey};
-        EXPECT_EQ(Present(terminal, model), c.expected);
+        EXPECT_EQ(Present(terminal, WithCursorAfter(model, 6, 1)), c.expected);
         EXPECT_EQ(EmulatedRowText(terminal.screen, 0).substr(0, 14), "┌─┐aa─");
     }
 }
@@ -344,7 +363,7 @@ TEST(ScreenUpdate, Latin1LocaleSendsLatin1Bytes) {
     Present(terminal, model);
     const uint8_t word[] = {'G', 'r', 0x94, 0xE1, 'e', ' ', 0x8E, 0x99, 0x9A, 0x84, 0x81};  // Größe ÄÖÜäü
     for (int i = 0; i < 11; ++i) model.cells[0][i] = ScreenCell{word[i], Grey};
-    EXPECT_EQ(Present(terminal, model),
+    EXPECT_EQ(Present(terminal, WithCursorAfter(model, 11, 1)),
               "Gr\xF6\xDF"
               "e \xC4\xD6\xDC\xE4\xFC");
 }

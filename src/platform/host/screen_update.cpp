@@ -6,6 +6,7 @@
 #include "platform/host/screen_update.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -132,9 +133,9 @@ void MoveCursorTo(Update& update, int row, int column) {
     std::string best = FormatCap(update.caps.cursorAddress, row, column);
     if (CursorKnown(front) && front.cursorRow == row) MoveAlongRow(update, row, column, best);
     int down = row - front.cursorRow;
-    if (CursorKnown(front) && column == 0 && down > 0 && down <= 2 && !update.caps.cursorDownOne.empty()) {
-        KeepShorter(best, FormatCap(update.caps.carriageReturn) + Repeated(update.caps.cursorDownOne, down),
-                    !update.caps.carriageReturn.empty());
+    if (CursorKnown(front) && column == 0 && down != 0 && std::abs(down) <= 2 && !update.caps.carriageReturn.empty()) {
+        const std::string& step = down > 0 ? update.caps.cursorDownOne : update.caps.cursorUpOne;
+        KeepShorter(best, FormatCap(update.caps.carriageReturn) + Repeated(step, std::abs(down)), !step.empty());
     }
     update.bytes += best;
     front.cursorRow = row;
@@ -271,6 +272,16 @@ void PaintMargins(Update& update) {
     }
 }
 
+// The terminal's cursor ends where the model's stands, hidden or not: a
+// screen reader or braille display follows it. A cursor on a row the
+// terminal does not have stays where the update left it.
+void PlaceCursor(Update& update) {
+    int row = update.model.cursorRow - 1;
+    int column = update.model.cursorColumn - 1;
+    if (row < 0 || row >= update.front.terminalRows || column < 0 || column >= ScreenColumns) return;
+    MoveCursorTo(update, row, column);
+}
+
 }  // namespace
 
 void ForgetScreenFront(ScreenFront& front) {
@@ -290,6 +301,7 @@ void AppendScreenUpdate(const ConsoleState& model, const TerminalCaps& caps, con
     for (int row = 0; row < rows; ++row) UpdateRow(update, row);
     if (repaint) PaintMargins(update);
     front.cellsKnown = true;
+    PlaceCursor(update);
 }
 
 void AppendSizeNotice(std::string_view notice, const TerminalCaps& caps, ScreenFront& front, std::string& bytes) {

@@ -44,11 +44,13 @@ void ForgetScreenFront(ScreenFront& front);
 
 // Appends to `bytes` what makes a terminal that shows `front` show `model`
 // at its top-left: the rows the terminal has (at most 25), all 80 columns
-// (the caller shows the size notice instead when fewer fit). Afterwards
-// `front` is the model and the cursor and pen where the bytes left them;
-// an unchanged model appends nothing. Cells outside the model are only ever
-// blanked in light grey on black, by a full repaint. Needs cursor addressing (caps.cursorAddress)
-// and a terminal that does not add a CR to a LF it is sent.
+// (the caller shows the size notice instead when fewer fit), and the
+// cursor on the model's cursor cell (where the terminal has that row), as
+// screen readers follow it. Afterwards `front` is the model and the cursor
+// and pen where the bytes left them; an unchanged model appends nothing.
+// Cells outside the model are only ever blanked in light grey on black, by
+// a full repaint. Needs cursor addressing (caps.cursorAddress) and a
+// terminal that does not add a CR to a LF it is sent.
 void AppendScreenUpdate(const ConsoleState& model, const TerminalCaps& caps, const GlyphEncoding& glyphs,
                         ScreenFront& front, std::string& bytes);
 

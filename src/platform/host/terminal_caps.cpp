@@ -27,6 +27,7 @@ const StringCapName StringCapNames[] = {
     {&TerminalCaps::cursorAddress,  "cup"},   {&TerminalCaps::columnAddress,  "hpa"},
     {&TerminalCaps::cursorRight,    "cuf"},   {&TerminalCaps::cursorRightOne, "cuf1"},
     {&TerminalCaps::cursorLeftOne,  "cub1"},  {&TerminalCaps::cursorDownOne,  "cud1"},
+    {&TerminalCaps::cursorUpOne,    "cuu1"},
     {&TerminalCaps::carriageReturn, "cr"},    {&TerminalCaps::clearScreen,    "clear"},
     {&TerminalCaps::clearToLineEnd, "el"},    {&TerminalCaps::enterAltScreen, "smcup"},
     {&TerminalCaps::exitAltScreen,  "rmcup"}, {&TerminalCaps::hideCursor,     "civis"},

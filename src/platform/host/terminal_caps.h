@@ -19,6 +19,7 @@ struct TerminalCaps {
     std::string cursorRightOne;    // cuf1
     std::string cursorLeftOne;     // cub1
     std::string cursorDownOne;     // cud1
+    std::string cursorUpOne;       // cuu1
     std::string carriageReturn;    // cr
     std::string clearScreen;       // clear: blanks everything, cursor home
     std::string clearToLineEnd;    // el
