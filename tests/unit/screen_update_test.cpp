@@ -282,9 +282,12 @@ TEST(ScreenUpdate, AfterColumn80TheNextMoveIsAbsolute) {
         TestTerminal terminal(CapsOf("xterm-256color"));
         ConsoleState model = base;
         Present(terminal, model);
+        // A model cursor past the row's end is no cell: the terminal's stays
+        // where the Z left it.
         Put(model, 80, 5, "Z", Grey);
-        ASSERT_EQ(Present(terminal, model), "\x1b[5;80HZ");
+        ASSERT_EQ(Present(terminal, WithCursorAfter(model, 80, 5)), "\x1b[5;80HZ");
         Put(model, c.column, c.row, "X", Grey);
+        model = WithCursorAfter(model, c.column, c.row);
         EXPECT_EQ(Present(terminal, model), c.expected);
         ExpectShowsModel(terminal, model);
     }
