@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <vector>
 
+#include "platform/host/byte_input.h"
 #include "platform/host/terminal.h"
 #include "platform/model/break_request.h"
 #include "platform/model/console.h"
@@ -33,20 +35,77 @@ struct ScriptedTerminal {
 
 ScriptedTerminal Script;
 
+// The most a real terminal's read takes at once.
+constexpr size_t ScriptedReadSize = 4096;
+
 void AddStep(int afterMs, std::string bytes, bool raisesBreak) {
     int64_t base = Script.steps.empty() ? std::max(Script.nowMs, Script.lastStepMs) : Script.lastStepMs;
     Script.lastStepMs = base + afterMs;
     Script.steps.push_back(ScriptStep{Script.lastStepMs, std::move(bytes), raisesBreak});
 }
 
+// Moves the clock to the next delivery, or by `timeoutMs` when that comes
+// first, and decodes what is delivered then (at most 4096 bytes of a step:
+// the rest comes with the next read, as from a real terminal).
+void DeliverScriptedBytes(int timeoutMs) {
+    if (Script.steps.empty()) {
+        if (timeoutMs < 0) throw ScriptExhausted{};
+        Script.nowMs += timeoutMs;
+        return;
+    }
+    ScriptStep& step = Script.steps.front();
+    if (timeoutMs >= 0 && step.atMs > Script.nowMs + timeoutMs) {
+        Script.nowMs += timeoutMs;
+        return;
+    }
+    Script.nowMs = std::max(Script.nowMs, step.atMs);
+    if (step.raisesBreak) {
+        BreakRequested = 1;
+        Script.steps.pop_front();
+        return;
+    }
+    size_t count = std::min<size_t>(ScriptedReadSize, step.bytes.size());
+    DecodeTerminalBytes(reinterpret_cast<const uint8_t*>(step.bytes.data()), static_cast<int>(count), Script.nowMs);
+    step.bytes.erase(0, count);
+    if (step.bytes.empty()) Script.steps.pop_front();
+}
+
+std::vector<TerminalInput> TakeAllDecodedInputs() {
+    std::vector<TerminalInput> inputs(64);
+    size_t count = 0;
+    while (DecodedInputsWaiting()) {
+        if (count == inputs.size()) inputs.resize(inputs.size() * 2);
+        count += static_cast<size_t>(TakeDecodedInputs(inputs.data() + count, static_cast<int>(inputs.size() - count)));
+    }
+    inputs.resize(count);
+    return inputs;
+}
+
+void ApplyAllDecodedInputs() {
+    std::vector<TerminalInput> inputs = TakeAllDecodedInputs();
+    ApplyTerminalInputs(inputs.data(), static_cast<int>(inputs.size()));
+}
+
 }  // namespace
+
+void FeedTerminalBytes(const uint8_t* bytes, int count, int64_t nowMs) {
+    DecodeTerminalBytes(bytes, count, nowMs);
+    ApplyAllDecodedInputs();
+}
+
+void ExpireTerminalInput(int64_t nowMs) {
+    ExpireTerminalBytes(nowMs);
+    ApplyAllDecodedInputs();
+}
+
+int64_t PendingInputDeadlineMs() { return ByteInputDeadlineMs(); }
 
 void ResetScriptedTerminal() {
     Script = ScriptedTerminal{};
     StartConsole();
     Keyboard = KeyboardState{};
     Mouse = MouseState{};
-    ResetInputDecoder();
+    ResetByteInput();
     BreakRequested = 0;
 }
 
@@ -80,38 +139,27 @@ std::string OpenTerminal() { return {}; }
 
 void CloseTerminal() {}
 
-TerminalInputForm TerminalInput() { return {}; }
-
 void PresentScreen() { ++Script.presents; }
 
-TerminalRead ReadTerminalBytes(uint8_t* buffer, int capacity, int timeoutMs) {
-    if (Script.steps.empty()) {
-        if (timeoutMs < 0) throw ScriptExhausted{};
-        Script.nowMs += timeoutMs;
-        return {};
-    }
-    ScriptStep& step = Script.steps.front();
-    if (timeoutMs >= 0 && step.atMs > Script.nowMs + timeoutMs) {
-        Script.nowMs += timeoutMs;
-        return {};
-    }
-    Script.nowMs = std::max(Script.nowMs, step.atMs);
-    if (step.raisesBreak) {
-        BreakRequested = 1;
-        Script.steps.pop_front();
-        return {};
-    }
-    int count = std::min<int>(capacity, static_cast<int>(step.bytes.size()));
-    std::memcpy(buffer, step.bytes.data(), static_cast<size_t>(count));
-    step.bytes.erase(0, static_cast<size_t>(count));
-    if (step.bytes.empty()) Script.steps.pop_front();
-    return TerminalRead{TerminalBytes, count, 0};
+int ReadTerminalInput(TerminalInput* inputs, int capacity, int timeoutMs) {
+    if (DecodedInputsWaiting()) return TakeDecodedInputs(inputs, capacity);
+    DeliverScriptedBytes(WaitWithinByteDeadline(timeoutMs, Script.nowMs));
+    ExpireTerminalBytes(Script.nowMs);
+    return TakeDecodedInputs(inputs, capacity);
 }
 
 int64_t NowMs() { return Script.nowMs; }
 
-void WriteStandardOutput(std::string_view bytes) { Script.standardOutput += bytes; }
+int WriteStandardOutput(std::string_view bytes) {
+    Script.standardOutput += bytes;
+    return 0;
+}
 
-void WriteStandardError(std::string_view bytes) { Script.standardError += bytes; }
+int WriteStandardError(std::string_view bytes) {
+    Script.standardError += bytes;
+    return 0;
+}
 
-void ExitProcess(int status) { throw ProgramEnded{status}; }
+void EndOnClosedPipe() {}
+
+void EndProcess(int status) { throw ProgramEnded{status}; }

@@ -1,8 +1,9 @@
 // A scripted terminal for unit tests, fuzz targets and the listing bench: a
 // fake clock and a queue of timed byte deliveries stand in for the real
 // terminal (platform/host/terminal.h).
-// ReadTerminalBytes advances the fake clock to the next delivery, or by its
-// timeout when that comes first; when the script is used up and the caller
+// ReadTerminalInput advances the fake clock to the next delivery, or by its
+// timeout (cut short to an Esc deadline) when that comes first, and decodes
+// the bytes with the real terminal's byte side (host/byte_input.h); when the script is used up and the caller
 // would wait for ever, it throws ScriptExhausted so a test never hangs.
 #pragma once
 
@@ -12,7 +13,7 @@
 
 #include "harness/terminal_bytes.h"
 
-// Thrown by ExitProcess: the program ended with `status`.
+// Thrown by EndProcess: the program ended with `status`.
 struct ProgramEnded {
     int status;
 };
@@ -24,6 +25,17 @@ struct ScriptExhausted {};
 // puts the console, keyboard, mouse, decoder and break flag back to their
 // state at start-up.
 void ResetScriptedTerminal();
+
+// Decodes `count` bytes that arrived at `nowMs` as the terminal's read does
+// and applies what they stand for, as the input pump does.
+void FeedTerminalBytes(const uint8_t* bytes, int count, int64_t nowMs);
+
+// Settles an incomplete tail whose deadline has passed at `nowMs` (a lone
+// Esc becomes the Esc key) and applies it.
+void ExpireTerminalInput(int64_t nowMs);
+
+// The clock time at which an incomplete tail expires, or -1 when none waits.
+int64_t PendingInputDeadlineMs();
 
 // Delivers `bytes` `afterMs` milliseconds after the previous delivery (or
 // after the clock's time when the script was last empty).

@@ -3,13 +3,12 @@
 // with the run-time code of the same cause (error_codes.h).
 #include "driver/data_folder.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <string_view>
 
 #include "platform/host/error_codes.h"
+#include "platform/host/files.h"
 
 namespace {
 
@@ -48,8 +47,8 @@ std::string DataFolderFor(const std::string& dir) {
 
 FolderChange ChangeToDataFolder(const std::string& dir) {
     std::string folder = DataFolderFor(dir);
-    if (chdir(folder.c_str()) == 0) return {};
-    int err = errno;
+    int err = ChangeCurrentDirectory(folder);
+    if (err == 0) return {};
     FolderChange change;
     change.code = RunCodeForFolderError(err);
     change.message = "ornivad: " + dir + ": " + std::strerror(err) + " (DIR is the folder that holds the zvk folder)";

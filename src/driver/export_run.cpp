@@ -3,25 +3,15 @@
 // damaged file gives its error line and no half of the output.
 #include "driver/export_run.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <csignal>
 #include <cstring>
 
 #include "driver/record_json.h"
 #include "platform/host/error_codes.h"
 #include "platform/host/files.h"
+#include "platform/host/terminal.h"
+#include "records/record_picker.h"
 
 namespace {
-
-// The current directory followed directly by the tail, as the record
-// picker joins them: the messages name the same path as the screen's.
-Text RecordPath(const Text& fileTail) {
-    Text dir = CurrentDirectory(0, MaxTextLength);
-    if (dir.length + fileTail.length > MaxTextLength) dir = MakeText(".");
-    return JoinTexts(dir, fileTail);
-}
 
 RecordFileRead FailedRead(RecordFileRead read, const RecordFile& file, int code) {
     read.code = code;
@@ -30,19 +20,7 @@ RecordFileRead FailedRead(RecordFileRead read, const RecordFile& file, int code)
     return read;
 }
 
-// Writes all of `bytes` to `descriptor`; 0 or the system's error number.
-int WriteAllBytes(int descriptor, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t written = write(descriptor, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) return errno;
-        done += static_cast<size_t>(written);
-    }
-    return 0;
-}
-
-void WriteErrorLine(const std::string& line) { WriteAllBytes(STDERR_FILENO, line + "\n"); }
+void WriteErrorLine(const std::string& line) { WriteStandardError(line + "\n"); }
 
 std::string ExportText(const CommandLine& line, const RecordBytesList& records) {
     if (line.mode == RunMode::Json) return JsonLines(line.kind, records);
@@ -72,13 +50,13 @@ RecordFileRead ReadAllRecords(RecordKind kind) {
 int RunExport(const CommandLine& line) {
     // A closed pipe ends the program as it ends other filters, even when
     // the caller left SIGPIPE ignored.
-    std::signal(SIGPIPE, SIG_DFL);
+    EndOnClosedPipe();
     RecordFileRead read = ReadAllRecords(line.kind);
     if (read.code != 0) {
         WriteErrorLine(read.message);
         return read.code;
     }
-    if (int err = WriteAllBytes(STDOUT_FILENO, ExportText(line, read.records)); err != 0) {
+    if (int err = WriteStandardOutput(ExportText(line, read.records)); err != 0) {
         WriteErrorLine(std::string("ornivad: standard output: ") + std::strerror(err));
         return RunCodeForSystemError(err);
     }

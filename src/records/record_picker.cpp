@@ -40,14 +40,6 @@ void CheckFileResult(int code, uint32_t place, const RecordFile& file) {
     if (code != 0) StopOnRunError(code, place, DescribeFileError(file, code));
 }
 
-// The current directory followed directly by the tail. A directory too long
-// to leave room for the tail is named "." instead, so the path is never cut.
-Text RecordPath(const Text& fileTail) {
-    Text dir = CurrentDirectory(0, MaxTextLength);
-    if (dir.length + fileTail.length > MaxTextLength) dir = MakeText(".");
-    return JoinTexts(dir, fileTail);
-}
-
 // Reads every record in file order, the names into MenuLines lines 3 on.
 // Serves files of up to 18 records.
 int ListRecords(RecordFile& file, const RecordLayout& layout, uint8_t* buffer) {
@@ -109,6 +101,12 @@ int64_t ChooseLongListRecord(RecordFile& file, const RecordLayout& layout, const
 }
 
 }  // namespace
+
+Text RecordPath(const Text& fileTail) {
+    Text dir = CurrentDirectory(0, MaxTextLength);
+    if (dir.length + fileTail.length > MaxTextLength) dir = MakeText(".");
+    return JoinTexts(dir, fileTail);
+}
 
 bool PickRecord(const Text& fileTail, const RecordLayout& layout, const Text& question, uint8_t* buffer) {
     ClearScreen();

@@ -13,6 +13,12 @@
 // MenuLines lines 3 to 20; longer ones by ChooseFromLongList.
 constexpr int MaxShortListRecords = 18;
 
+// The path of a record file: the current directory followed directly by
+// `fileTail` (e.g. "\zvk\Decker.zvk"). A directory too long to leave room
+// for the tail is named "." instead, so the path is never cut. The picker
+// and the exports open their files by it, and their messages name it.
+Text RecordPath(const Text& fileTail);
+
 // Lists the file at the current directory followed by `fileTail` (e.g.
 // "\zvk\Decker.zvk") in records of `layout` (its size and the width of the
 // leading name), asks `question`, and reads the chosen record into `buffer`

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "harness/scripted_terminal.h"
+#include "platform/host/terminal.h"
+#include "platform/run/input_pump.h"
 #include "platform/run/mouse_events.h"
 #include "platform/run/runtime.h"
 
@@ -274,11 +276,12 @@ TEST_F(MouseTest, ReportsAreClampedToTheScreen) {
     }
 }
 
+// A mouse change with wheel notches, applied as the input pump applies one.
 void TurnWheel(int steps) {
-    MouseReport report;
-    report.action = MouseReportWheel;
-    report.wheelSteps = steps;
-    ApplyTerminalMouseReport(report);
+    TerminalInput input;
+    input.kind = TerminalInputMouse;
+    input.mouse.wheelSteps = steps;
+    ApplyTerminalInputs(&input, 1);
 }
 
 TEST_F(MouseTest, WheelStepsCountOnlyWhileCollecting) {

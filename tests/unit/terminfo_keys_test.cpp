@@ -13,11 +13,14 @@
 #include <string>
 #include <vector>
 
+// term.h names its capabilities as macros; `buttons` is also a field of the
+// terminal seam's mouse change.
+#undef buttons
+
 #include "harness/scripted_terminal.h"
-#include "platform/host/terminal.h"
+#include "platform/host/byte_input.h"
 #include "platform/host/terminal_keys.h"
 #include "platform/model/keyboard.h"
-#include "platform/run/input_pump.h"
 
 namespace {
 

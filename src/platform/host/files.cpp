@@ -164,6 +164,8 @@ int FillReadAhead(RecordFile& file) {
 
 }  // namespace
 
+int ChangeCurrentDirectory(const std::string& path) { return chdir(path.c_str()) == 0 ? 0 : errno; }
+
 Text CurrentDirectory(int /*drive*/, int maxLength) {
     char buffer[4096];
     if (getcwd(buffer, sizeof buffer) == nullptr) return MakeText(".");

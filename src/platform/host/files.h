@@ -39,6 +39,9 @@ struct RecordFile {
 // right file.
 Text CurrentDirectory(int drive, int maxLength);
 
+// Makes `path` the current directory; 0, or the system's error number.
+int ChangeCurrentDirectory(const std::string& path);
+
 // Binds `name` to `file`; the name is kept whole, never cut. Backslashes in
 // it are path separators (the file tails are written "\zvk\Hosts.zvk").
 void NameRecordFile(RecordFile& file, const Text& name);

@@ -1,26 +1,15 @@
 // The real terminal: the controlling terminal (/dev/tty) taken over with its
 // terminfo capabilities and our own modes, the writing of each update, the
-// signals that touch the terminal, raw input bytes for the input decoder,
-// the clock and the process exit. terminal_screen.cpp makes the bytes of the
-// model; run/runtime.cpp owns the way out.
-//
-// Signal handlers only set flags and wake the wait through a pipe, so no
-// signal is lost between looking at the flags and sleeping; ReadTerminalBytes
-// looks at them. A signal whose default is to end the process is reported to
-// the caller, which ends the program; so is a terminal that has gone away.
-//
-// The terminal is ours only while our screen is shown and we are in the
-// terminal's foreground process group. While it is not (suspended, or
-// continued in the background), nothing is drawn, and the signals that end
-// the process take their default action at once: there is nothing of the
-// terminal to give back, and a stopped job must not wait for `fg` to die.
+// reading of its bytes, decoded by host/byte_input.h, the clock and the
+// process exit. terminal_screen.cpp makes the bytes of the model;
+// terminal_signals.cpp owns the signals and job control; run/runtime.cpp
+// owns the way out.
 #include "platform/host/terminal.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -35,10 +24,13 @@
 #include <ctime>
 #include <string>
 
+#include "platform/host/byte_input.h"
 #include "platform/host/synchronized_update.h"
 #include "platform/host/terminal_caps.h"
 #include "platform/host/terminal_keys.h"
 #include "platform/host/terminal_screen.h"
+#include "platform/host/terminal_signals.h"
+#include "platform/host/write_all.h"
 #include "platform/model/break_request.h"
 #include "platform/model/console.h"
 
@@ -62,166 +54,9 @@ struct RealTerminal {
     termios programModes{};  // ours, put back on every resume
     bool syncQueried = false;
     SyncReplyFilter syncReply;  // the answer about synchronised updates
-    // Bytes that put the terminal back, from a crash handler.
-    char emergencyRestore[160] = {};
-    size_t emergencyLength = 0;
 };
 
 RealTerminal Terminal;
-
-// Set by the handlers, acted on by ReadTerminalBytes.
-volatile std::sig_atomic_t ResizePending = 0;
-volatile std::sig_atomic_t SuspendPending = 0;
-volatile std::sig_atomic_t ContinuePending = 0;
-volatile std::sig_atomic_t TerminatePending = 0;  // the signal's number
-volatile std::sig_atomic_t TerminalShown = 0;     // for the crash handler
-int WakeRead = -1;
-int WakeWrite = -1;
-
-void WriteAll(int descriptor, const char* bytes, size_t count) {
-    while (count > 0) {
-        ssize_t written = write(descriptor, bytes, count);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;  // nothing more can be done for this descriptor
-        bytes += written;
-        count -= static_cast<size_t>(written);
-    }
-}
-
-void WriteAll(int descriptor, std::string_view bytes) { WriteAll(descriptor, bytes.data(), bytes.size()); }
-
-// --- Signals -----------------------------------------------------------
-
-void WakeTheWait() {
-    int savedErrno = errno;
-    char byte = 0;
-    [[maybe_unused]] ssize_t ignored = write(WakeWrite, &byte, 1);
-    errno = savedErrno;
-}
-
-// Every caught signal but a crash: note what came and wake the wait.
-void OnSignal(int signal) {
-    switch (signal) {
-        case SIGINT: BreakRequested = 1; break;
-        case SIGWINCH: ResizePending = 1; break;
-        case SIGTSTP: SuspendPending = 1; break;
-        case SIGCONT: ContinuePending = 1; break;
-        default: TerminatePending = signal; break;  // every signal that would end the process
-    }
-    WakeTheWait();
-}
-
-// A crash: put the terminal back with async-signal-safe calls only, then die
-// of the same signal (the handler was reset on entry).
-void OnFatalSignal(int signal) {
-    if (TerminalShown) {
-        WriteAll(Terminal.descriptor, Terminal.emergencyRestore, Terminal.emergencyLength);
-        tcsetattr(Terminal.descriptor, TCSANOW, &Terminal.shellModes);
-    }
-    raise(signal);
-}
-
-enum SignalHandling : uint8_t {
-    SignalCaught,   // OnSignal notes it for ReadTerminalBytes
-    SignalEnding,   // caught while the terminal is ours: the program ends, status 128 + n
-    SignalIgnored,  // SIGPIPE: a closed standard output gives EPIPE, not death
-    SignalFatal,    // OnFatalSignal restores the terminal, then the signal kills
-};
-
-struct SignalRoute {
-    int signal;
-    SignalHandling handling;
-};
-
-// Installed before the terminal is taken over. Every signal whose default
-// is to end the process is here, so that none leaves the terminal in our
-// modes: the ending ones end the program through its one way out.
-// clang-format off
-const SignalRoute SignalRoutes[] = {
-    {SIGINT,    SignalCaught},
-    {SIGWINCH,  SignalCaught},
-    {SIGTSTP,   SignalCaught},
-    {SIGCONT,   SignalCaught},
-    {SIGTERM,   SignalEnding},
-    {SIGHUP,    SignalEnding},
-    {SIGQUIT,   SignalEnding},
-    {SIGUSR1,   SignalEnding},
-    {SIGUSR2,   SignalEnding},
-    {SIGALRM,   SignalEnding},
-    {SIGVTALRM, SignalEnding},
-    {SIGPROF,   SignalEnding},
-    {SIGXCPU,   SignalEnding},
-    {SIGXFSZ,   SignalEnding},
-    {SIGPWR,    SignalEnding},
-    {SIGIO,     SignalEnding},
-    {SIGSYS,    SignalEnding},
-    {SIGTRAP,   SignalEnding},
-    {SIGSTKFLT, SignalEnding},
-    {SIGPIPE,   SignalIgnored},
-    {SIGSEGV,  SignalFatal},
-    {SIGBUS,   SignalFatal},
-    {SIGFPE,   SignalFatal},
-    {SIGILL,   SignalFatal},
-    {SIGABRT,  SignalFatal},
-};
-// clang-format on
-
-// No SA_RESTART: a caught signal interrupts the wait. A fatal signal's
-// handler is reset on entry, so raising it again kills.
-void Route(int signal, SignalHandling handling) {
-    struct sigaction action {};
-    action.sa_handler = handling == SignalIgnored ? SIG_IGN : handling == SignalFatal ? OnFatalSignal : OnSignal;
-    action.sa_flags = handling == SignalFatal ? static_cast<int>(SA_RESETHAND | SA_NODEFER) : 0;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
-}
-
-// A CPU time limit with equal soft and hard values (as `ulimit -t N` sets
-// it) ends the process at the limit by SIGKILL, which nothing can catch,
-// and the terminal would stay in our modes. A soft limit a second lower
-// brings SIGXCPU first, and with it the one way out. A hard limit of one
-// second leaves no room for that.
-void MakeRoomBeforeTheCpuLimit() {
-    rlimit limit{};
-    if (getrlimit(RLIMIT_CPU, &limit) != 0) return;
-    if (limit.rlim_max == RLIM_INFINITY || limit.rlim_cur != limit.rlim_max || limit.rlim_max < 2) return;
-    limit.rlim_cur = limit.rlim_max - 1;
-    setrlimit(RLIMIT_CPU, &limit);
-}
-
-void InstallSignalRoutes() {
-    for (const SignalRoute& route : SignalRoutes) Route(route.signal, route.handling);
-    MakeRoomBeforeTheCpuLimit();
-}
-
-// While the terminal is not ours, the ending signals take their default
-// action; once it is ours again, they are caught. A signal that came while
-// they were caught but before the terminal was given away is still noted.
-void RouteEndingSignals(bool caught) {
-    for (const SignalRoute& route : SignalRoutes) {
-        if (route.handling != SignalEnding) continue;
-        if (caught) {
-            Route(route.signal, SignalCaught);
-        } else {
-            std::signal(route.signal, SIG_DFL);
-        }
-    }
-}
-
-std::string OpenWakePipe() {
-    int ends[2];
-    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
-        return std::string("cannot set up signal handling: ") + std::strerror(errno);
-    WakeRead = ends[0];
-    WakeWrite = ends[1];
-    return {};
-}
-
-void DrainWakePipe() {
-    char bytes[64];
-    while (read(WakeRead, bytes, sizeof bytes) > 0) {
-    }
-}
 
 // --- Writing the terminal ---------------------------------------------------
 
@@ -243,12 +78,12 @@ bool WriteTerminal(std::string_view bytes, bool restoring) {
             continue;
         }
         if (written < 0 && errno != EAGAIN && errno != EINTR) return false;
-        if (!restoring && (TerminatePending || BreakRequested || SuspendPending)) return false;
+        if (!restoring && SignalWantsAction()) return false;
         int waitMs = restoring ? static_cast<int>(std::max<int64_t>(0, giveUpAt - NowMs())) : -1;
         if (restoring && waitMs == 0) return false;
-        pollfd waits[2] = {{Terminal.descriptor, POLLOUT, 0}, {WakeRead, POLLIN, 0}};
+        pollfd waits[2] = {{Terminal.descriptor, POLLOUT, 0}, {SignalWakeDescriptor(), POLLIN, 0}};
         poll(waits, 2, waitMs);
-        DrainWakePipe();  // the flags stay set for ReadTerminalBytes
+        DrainSignalWakes();
     }
     return true;
 }
@@ -306,13 +141,6 @@ std::string RestoreBytes() {
     else if (Terminal.rows > 0)
         bytes += FormatCap(caps.cursorAddress, Terminal.rows - 1, 0);
     return bytes;
-}
-
-// Prepared now for a crash handler that cannot build it.
-void PrepareEmergencyRestore() {
-    std::string bytes = RestoreBytes();
-    Terminal.emergencyLength = std::min(bytes.size(), sizeof Terminal.emergencyRestore);
-    std::memcpy(Terminal.emergencyRestore, bytes.data(), Terminal.emergencyLength);
 }
 
 // Keys one at a time without echo; ISIG stays on, so Ctrl-C and Ctrl-Z are
@@ -390,6 +218,49 @@ int TakeOutTerminalAnswers(uint8_t* buffer, int count, int capacity) {
     return static_cast<int>(kept);
 }
 
+// How this terminal sends its input, for the byte decoder.
+TerminalInputForm InputForm() {
+    TerminalInputForm form;
+    form.keys = Terminal.caps.keys;
+    form.escapeDelayMs = EscapeDelayFromEnvironment();
+    form.utf8 = Terminal.localeUtf8;
+    return form;
+}
+
+enum ByteReadOutcome : uint8_t { ReadNothing, ReadBytes, ReadGone };
+
+// Reads what the terminal has and decodes it. EINTR, EAGAIN: nothing this
+// time; end of file or EIO: the terminal hung up.
+ByteReadOutcome ReadTerminalBytes() {
+    uint8_t buffer[4096];
+    ssize_t count = read(Terminal.descriptor, buffer, sizeof buffer - AnswerRoom);
+    if (count > 0) {
+        int kept = TakeOutTerminalAnswers(buffer, static_cast<int>(count), sizeof buffer);
+        DecodeTerminalBytes(buffer, kept, NowMs());
+        return ReadBytes;
+    }
+    if (count == 0 || errno == EIO) return ReadGone;
+    return ReadNothing;
+}
+
+// What a call that acted on signals hands up: a request to end, or else
+// quiet, with anything whose Esc deadline passed meanwhile.
+int SignalInputs(TerminalInput* inputs, int capacity) {
+    if (int signal = EndingSignal(); signal != 0) {
+        inputs[0] = TerminalInput{TerminalInputEnd, 0, {}, signal};
+        return 1;
+    }
+    ExpireTerminalBytes(NowMs());
+    return TakeDecodedInputs(inputs, capacity);
+}
+
+int GoneInput(TerminalInput* inputs) {
+    inputs[0] = TerminalInput{TerminalInputGone, 0, {}, SIGHUP};
+    return 1;
+}
+
+}  // namespace
+
 // Puts our modes and screen on the terminal and draws the model, all in one
 // write. Used at the start and on every resume.
 void ShowTerminal(bool repaintAll) {
@@ -400,7 +271,7 @@ void ShowTerminal(bool repaintAll) {
     bytes += FormatCap(Terminal.caps.keypadOn);
     AskForSynchronizedUpdates(bytes);
     Terminal.shown = true;
-    TerminalShown = 1;
+    NoteTerminalShown(true);
     DrawScreen(repaintAll, bytes);
 }
 
@@ -409,12 +280,10 @@ void ShowTerminal(bool repaintAll) {
 void HideTerminal() {
     if (!Terminal.shown) return;
     Terminal.shown = false;
-    TerminalShown = 0;
+    NoteTerminalShown(false);
     WriteTerminal(RestoreBytes(), true);
     tcsetattr(Terminal.descriptor, TCSANOW, &Terminal.shellModes);
 }
-
-// --- Acting on signals ----------------------------------------------------
 
 // Takes the terminal's current size for the drawing; true when it changed.
 // A terminal that cannot tell is taken as 80x25.
@@ -432,106 +301,30 @@ bool TakeTerminalSize() {
     return true;
 }
 
-// Whether our process group is the terminal's foreground: only then may we
-// draw on it or change its modes.
-bool InForeground() { return tcgetpgrp(Terminal.descriptor) == getpgrp(); }
+int TerminalDescriptor() { return Terminal.descriptor; }
 
-// Our screen is no longer on the terminal. Restored only while the terminal
-// is still ours: in the background even changing its modes would stop us
-// (SIGTTOU), and what it shows belongs to its new owner.
-void ForgetOrHideTerminal() {
-    if (InForeground()) {
-        HideTerminal();
-        return;
-    }
+bool TerminalIsShown() { return Terminal.shown; }
+
+void ForgetTerminalShown() {
     Terminal.shown = false;
-    TerminalShown = 0;
+    NoteTerminalShown(false);
 }
 
-// Gives the terminal away: our screen and modes off, and from now on the
-// ending signals end the process at once.
-void GiveTerminalAway() {
-    ForgetOrHideTerminal();
-    RouteEndingSignals(false);
-}
-
-// Takes the terminal again when it is ours to take: we are in its
-// foreground, and no signal that ends the program came meanwhile.
-void TakeTerminalBack() {
-    if (Terminal.shown || !InForeground()) return;
-    RouteEndingSignals(true);
-    if (TerminatePending) return;
-    TakeTerminalSize();
-    ShowTerminal(true);
-}
-
-// Ctrl-Z: the terminal goes back to the shell, the process stops as a job
-// does (SIGTSTP's default action, so the shell reports a stopped job; an
-// orphaned process is not stopped), and on resume our screen comes back,
-// unless we were continued in the background.
-void StopAsAJob() {
-    std::signal(SIGTSTP, SIG_DFL);
-    raise(SIGTSTP);
-    Route(SIGTSTP, SignalCaught);
-}
-
-void Suspend() {
-    GiveTerminalAway();
-    StopAsAJob();
-    ContinuePending = 0;
-    TakeTerminalBack();
-}
-
-// Acts on what the handlers noted and says whether the caller should come
-// back at once: a request to end for the caller to act on, or quiet after a
-// suspend, a resume, a resize or a break request.
-bool ActOnSignals(TerminalRead& read) {
-    if (TerminatePending) {
-        read = TerminalRead{TerminalSignal, 0, TerminatePending};
-        return true;
-    }
-    bool acted = false;
-    if (SuspendPending) {
-        SuspendPending = 0;
-        if (Terminal.shown)
-            Suspend();
-        else
-            StopAsAJob();
-        acted = true;
-    }
-    if (ResizePending || ContinuePending) {
-        // After a stop from outside (SIGSTOP) the screen may have been drawn
-        // over; after a continue in the background it is not ours to draw.
-        ResizePending = 0;
-        ContinuePending = 0;
-        if (Terminal.shown && !InForeground()) {
-            GiveTerminalAway();
-        } else if (Terminal.shown) {
-            TakeTerminalSize();
-            DrawScreen(true);
-        } else {
-            TakeTerminalBack();
-        }
-        acted = true;
-    }
-    if (TerminatePending) read = TerminalRead{TerminalSignal, 0, TerminatePending};
-    return acted || BreakRequested || TerminatePending;
-}
-
-}  // namespace
+void RepaintTerminal() { DrawScreen(true); }
 
 std::string OpenTerminal() {
     if (Terminal.started) return {};
     ChooseCharacterType();
     std::string failure = OpenControllingTerminal();
-    if (failure.empty()) failure = OpenWakePipe();
+    if (failure.empty()) failure = OpenSignalWakePipe();
     if (failure.empty()) failure = ReadCapabilities();
     if (!failure.empty()) return failure;
     Terminal.started = true;
+    UseTerminalInputForm(InputForm());
     InstallSignalRoutes();
     StartScreenDrawing(Terminal.caps);
     TakeTerminalSize();
-    PrepareEmergencyRestore();
+    PrepareEmergencyRestore(Terminal.descriptor, RestoreBytes(), Terminal.shellModes);
     // Started in the background (`ornivad &`): the screen comes at `fg`.
     if (InForeground())
         ShowTerminal(false);
@@ -544,38 +337,26 @@ void CloseTerminal() {
     if (Terminal.shown) ForgetOrHideTerminal();
 }
 
-TerminalInputForm TerminalInput() {
-    TerminalInputForm form;
-    form.keys = Terminal.caps.keys;
-    form.escapeDelayMs = EscapeDelayFromEnvironment();
-    form.utf8 = Terminal.localeUtf8;
-    return form;
-}
-
 void PresentScreen() {
     if (Terminal.shown) DrawScreen(false);
 }
 
-TerminalRead ReadTerminalBytes(uint8_t* buffer, int capacity, int timeoutMs) {
-    TerminalRead outcome;
-    if (ActOnSignals(outcome)) return outcome;
+int ReadTerminalInput(TerminalInput* inputs, int capacity, int timeoutMs) {
+    if (capacity <= 0) return 0;
+    if (ActOnSignals()) return SignalInputs(inputs, capacity);
+    if (DecodedInputsWaiting()) return TakeDecodedInputs(inputs, capacity);
     // Without a shown terminal only the signals can wake the wait.
-    pollfd waits[2] = {{Terminal.shown ? Terminal.descriptor : -1, POLLIN, 0}, {WakeRead, POLLIN, 0}};
-    int ready = poll(waits, 2, timeoutMs);
-    DrainWakePipe();
-    if (ActOnSignals(outcome) || ready <= 0) return outcome;
+    pollfd waits[2] = {{Terminal.shown ? Terminal.descriptor : -1, POLLIN, 0}, {SignalWakeDescriptor(), POLLIN, 0}};
+    poll(waits, 2, WaitWithinByteDeadline(timeoutMs, NowMs()));
+    DrainSignalWakes();
+    if (ActOnSignals()) return SignalInputs(inputs, capacity);
     if (waits[0].revents & POLLIN) {
-        int room = capacity > AnswerRoom ? capacity - AnswerRoom : capacity;
-        ssize_t count = read(Terminal.descriptor, buffer, static_cast<size_t>(room));
-        if (count > 0) {
-            int kept = TakeOutTerminalAnswers(buffer, static_cast<int>(count), capacity);
-            return TerminalRead{TerminalBytes, kept, 0};
-        }
-        if (count == 0 || errno == EIO) outcome.kind = TerminalGone;
-        return outcome;  // EINTR, EAGAIN: nothing this time
+        if (ReadTerminalBytes() == ReadGone) return GoneInput(inputs);
+    } else if (waits[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+        return GoneInput(inputs);
     }
-    if (waits[0].revents & (POLLHUP | POLLERR | POLLNVAL)) outcome.kind = TerminalGone;
-    return outcome;
+    ExpireTerminalBytes(NowMs());
+    return TakeDecodedInputs(inputs, capacity);
 }
 
 int64_t NowMs() {
@@ -584,11 +365,13 @@ int64_t NowMs() {
     return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-void WriteStandardOutput(std::string_view bytes) { WriteAll(STDOUT_FILENO, bytes); }
+int WriteStandardOutput(std::string_view bytes) { return WriteAllBytes(STDOUT_FILENO, bytes); }
 
-void WriteStandardError(std::string_view bytes) { WriteAll(STDERR_FILENO, bytes); }
+int WriteStandardError(std::string_view bytes) { return WriteAllBytes(STDERR_FILENO, bytes); }
 
-void ExitProcess(int status) {
+void EndOnClosedPipe() { std::signal(SIGPIPE, SIG_DFL); }
+
+void EndProcess(int status) {
     std::fflush(nullptr);
     _exit(status);
 }

@@ -1,34 +1,26 @@
 // The terminal seam: everything that touches the real terminal, the clock
-// and the process. host/terminal.cpp implements it on /dev/tty with ncurses
-// for output; the unit tests link a scripted implementation instead
-// (harness/scripted_terminal.cpp), with a fake clock. Nothing here decides to
-// end the program: each operation reports what happened and the run layer
-// (run/input_pump.h, run/runtime.h) acts on it.
+// and the process, in the program's own terms: decoded input (a key code, a
+// mouse change with the buttons held, a break, a request to end, the
+// terminal gone, quiet) and a console model to show. host/terminal.cpp
+// implements it on /dev/tty with its terminfo description, turning the bytes
+// it reads into input with host/byte_input.h; the unit tests link a scripted
+// implementation instead (harness/scripted_terminal.cpp), with a fake clock.
+// Nothing here decides to end the program: each operation reports what
+// happened and the run layer (run/input_pump.h, run/runtime.h) acts on it.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "platform/model/input_decoder.h"
+#include "platform/host/terminal_input.h"
 
 // Takes over the controlling terminal: alternate screen, hidden cursor,
-// mouse reporting, signal handlers. Afterwards the console model can be
-// shown with PresentScreen. Returns an empty text, or when there is no
-// terminal to draw on, one line that says why and what to do (the terminal
-// is then as it was found).
+// mouse reporting, signal handlers, and the way its input is decoded.
+// Afterwards the console model can be shown with PresentScreen. Returns an
+// empty text, or when there is no terminal to draw on, one line that says
+// why and what to do (the terminal is then as it was found).
 std::string OpenTerminal();
-
-// How the terminal sends its input, known once OpenTerminal succeeded: the
-// strings of its keys from its description, how long a lone Esc waits
-// (ESCDELAY), and whether it sends UTF-8 (the locale's character set).
-struct TerminalInputForm {
-    std::vector<KeyString> keys;
-    int escapeDelayMs = EscapeDelayMs;
-    bool utf8 = true;
-};
-TerminalInputForm TerminalInput();
 
 // Gives the terminal back as it was found. Idempotent: a second call does
 // nothing. Safe to call when OpenTerminal never ran or failed.
@@ -37,35 +29,32 @@ void CloseTerminal();
 // Shows the console model on the terminal; only changed cells are sent.
 void PresentScreen();
 
-enum TerminalReadKind : uint8_t {
-    TerminalBytes,   // `count` bytes arrived
-    TerminalQuiet,   // the time ran out, or a signal was taken care of
-    TerminalSignal,  // `signal` (SIGTERM, SIGHUP, SIGQUIT) asks to end
-    TerminalGone,    // the terminal hung up or was closed
-};
-
-struct TerminalRead {
-    TerminalReadKind kind = TerminalQuiet;
-    int count = 0;
-    int signal = 0;
-};
-
-// Waits at most `timeoutMs` (-1: no limit) for bytes from the terminal and
-// stores up to `capacity` of them. Signal handlers only note what came; this
-// is where it is looked at. A resize or a resume after Ctrl-Z redraws and
-// Ctrl-Z itself suspends, here; Ctrl-C sets BreakRequested
-// (model/break_request.h) and the read comes back quiet for the caller to
-// act; SIGTERM, SIGHUP and SIGQUIT come back as TerminalSignal until the
+// Waits at most `timeoutMs` (-1: no limit) for input and stores up to
+// `capacity` inputs decoded from what arrived; returns how many. 0 is quiet:
+// the time ran out, or a signal, a resize or a resume was taken care of
+// inside. Inputs decoded but not yet handed out come first, without waiting.
+// The host keeps its own pending state (an incomplete sequence with its Esc
+// deadline, the buttons held) and never returns later than that deadline.
+// A resize or a resume after Ctrl-Z redraws and Ctrl-Z itself suspends,
+// here. Ctrl-C as a signal sets BreakRequested (model/break_request.h) and
+// comes back quiet for the caller to act. A request to end (TerminalInputEnd)
+// and a lost terminal (TerminalInputGone) come back on every call until the
 // caller ends the program.
-TerminalRead ReadTerminalBytes(uint8_t* buffer, int capacity, int timeoutMs);
+int ReadTerminalInput(TerminalInput* inputs, int capacity, int timeoutMs);
 
 // Milliseconds on a monotonic clock.
 int64_t NowMs();
 
-// Writes to the process's standard output and standard error, unbuffered.
-void WriteStandardOutput(std::string_view bytes);
-void WriteStandardError(std::string_view bytes);
+// Writes all of `bytes` to the process's standard output or standard error,
+// unbuffered; 0, or the system's error number when a write failed.
+int WriteStandardOutput(std::string_view bytes);
+int WriteStandardError(std::string_view bytes);
+
+// Lets a write to a closed pipe end the process by SIGPIPE, quietly, as it
+// ends other filters, even when the caller left that signal ignored: for
+// the exports, which never open the terminal.
+void EndOnClosedPipe();
 
 // Ends the process with `status`: the last step of EndProgram
 // (run/runtime.h), which is its only caller.
-[[noreturn]] void ExitProcess(int status);
+[[noreturn]] void EndProcess(int status);

@@ -1,8 +1,9 @@
 // What the running terminal's description and environment say about its
 // input: the strings its keys send (from terminfo, through ncurses' terminfo
 // library) and how long a lone Esc may wait for the rest of a sequence
-// (ESCDELAY, as ncurses reads it). host/terminal.cpp hands both to the
-// input pump at start-up; the decoder (model/input_decoder.h) uses them.
+// (ESCDELAY, as ncurses reads it). host/terminal.cpp hands both to its byte
+// side (byte_input.h) at start-up; the decoder (model/input_decoder.h) uses
+// them.
 #pragma once
 
 #include <vector>

@@ -1,4 +1,5 @@
 // The break request flag itself; acting on it is run/break.cpp.
 #include "platform/model/break_request.h"
 
-volatile std::sig_atomic_t BreakRequested = 0;
+std::atomic<int> BreakRequested = 0;
+static_assert(std::atomic<int>::is_always_lock_free);

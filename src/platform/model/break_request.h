@@ -4,9 +4,10 @@
 // written, and the program ends with status 255.
 #pragma once
 
-#include <csignal>
+#include <atomic>
 
-extern volatile std::sig_atomic_t BreakRequested;
+// Lock-free, so a signal handler or another thread may set it.
+extern std::atomic<int> BreakRequested;
 
 // Ends the program as a break does when a break is pending; else nothing.
 //

@@ -1,7 +1,7 @@
 // The keyboard buffer: up to 15 keystrokes, each a 16-bit key code with the
 // character in the low byte and the scan code in the high byte (character 0
 // marks an extended key). The input pump (run/input_pump.h) fills it with
-// what the decoder made of the terminal's bytes; the selection list reads it
+// the keys the host decoded (host/terminal.h); the selection list reads it
 // a code at a time (run/key_reading.h waits for one), the wait a keystroke
 // at a time. A keystroke that arrives while the buffer is full is dropped.
 // Plain state: nothing here waits.

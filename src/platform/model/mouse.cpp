@@ -1,4 +1,4 @@
-// The mouse driver and its event layer: decoded terminal reports set the
+// The mouse driver and its event layer: the host's mouse changes set the
 // buttons and cell here; while collection is on, button changes are queued
 // and TakeMouseEvent turns them, or the state of the moment, into
 // MouseEvents by comparing with what it reported last. Ticks of 1/18.2 s,
@@ -97,41 +97,8 @@ void ApplyMouseReport(uint8_t buttons, int column, int row) {
     Mouse.current = next;
 }
 
-namespace {
-
-// Button numbers of a report: 0 left, 1 middle, 2 right, 3 none.
-uint8_t ButtonOfNumber(int number) {
-    if (number == 0) return LeftButton;
-    if (number == 1) return MiddleButton;
-    return RightButton;
-}
-
-// The held set after a report. It follows presses and releases only: the
-// button field of a motion report is not the held set in every terminal
-// (some repeat the last button used). A report that says no button is
-// held, a motion or the older form's release, ends whatever is held, which
-// recovers a release the terminal lost.
-uint8_t HeldAfterReport(uint8_t held, const MouseReport& report) {
-    if (report.button == MouseReportNoButton) return 0;
-    if (report.action == MouseReportMotion) return held;
-    uint8_t button = ButtonOfNumber(report.button);
-    if (report.action == MouseReportRelease) return static_cast<uint8_t>(held & ~button);
-    return static_cast<uint8_t>(held | button);
-}
-
 void AddWheelSteps(int steps) {
     if (Mouse.collecting) Mouse.wheelSteps += steps;
-}
-
-}  // namespace
-
-void ApplyTerminalMouseReport(const MouseReport& report) {
-    uint8_t held = Mouse.current.buttons;
-    if (report.action == MouseReportWheel) AddWheelSteps(report.wheelSteps);
-    bool button =
-        report.action == MouseReportPress || report.action == MouseReportRelease || report.action == MouseReportMotion;
-    if (button) held = HeldAfterReport(held, report);
-    ApplyMouseReport(held, report.column, report.row);
 }
 
 void StartMouseEvents() {

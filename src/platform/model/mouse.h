@@ -1,14 +1,13 @@
-// The mouse: the driver state (buttons held, pointer cell) that terminal
-// mouse reports keep up to date, its queue of left and right button changes,
-// and the event layer that turns both into MouseEvents while collection is
-// on. input_decoder.h parses the reports; this file owns what they mean.
+// The mouse: the driver state (buttons held, pointer cell) that the host's
+// mouse changes keep up to date (host/terminal.h: the buttons held, the
+// cell, wheel notches), its queue of left and right button changes, and the
+// event layer that turns both into MouseEvents while collection is on.
 // Plain state and rules: the caller hands in the time (run/mouse_events.h
 // does so with the terminal's clock).
 #pragma once
 
 #include <cstdint>
 
-#include "platform/model/input_decoder.h"
 #include "platform/model/keyboard.h"
 
 constexpr int MouseQueueSize = 16;
@@ -65,10 +64,9 @@ int64_t TickStartMs(int64_t tick);
 // while collecting (at most 16; further ones are dropped).
 void ApplyMouseReport(uint8_t buttons, int column, int row);
 
-// Applies a report as the terminal sent it (model/input_decoder.h): the
-// held buttons follow its presses and releases, a wheel notch counts while
-// collecting, and the pointer moves to its cell.
-void ApplyTerminalMouseReport(const MouseReport& report);
+// Counts wheel notches that came with a mouse change (negative: up, towards
+// the top), while collecting only.
+void AddWheelSteps(int steps);
 
 // Shows the pointer and starts collecting: the queue is emptied and the
 // buttons and cell of this moment become the last reported. The repeat
@@ -93,7 +91,7 @@ int64_t NextAutoRepeatTick();
 // held). A time already past means due now as well.
 int64_t MouseDeadlineMs(int64_t nowMs);
 
-// Wheel turns are not buttons: reports count them here (negative: up,
+// Wheel turns are not buttons: they count here (negative: up,
 // towards the top), while collecting only. TakeWheelSteps gives the net
 // count since the last take or StartMouseEvents and resets it.
 int TakeWheelSteps();

@@ -28,9 +28,9 @@ struct RunTimeState {
 
 RunTimeState RunTime;
 
-// Lowers the end guard when ExitProcess unwinds instead of ending the process
+// Lowers the end guard when EndProcess unwinds instead of ending the process
 // (the tests' scripted terminal throws), so the next end starts afresh. In
-// the real program ExitProcess never returns and this never runs.
+// the real program EndProcess never returns and this never runs.
 struct EndGuard {
     ~EndGuard() { RunTime = RunTimeState{}; }
 };
@@ -52,7 +52,7 @@ void RunExitRoutines() {
         WriteStandardOutput(RunTime.message);
         if (!RunTime.detail.empty()) WriteStandardError("ornivad: " + RunTime.detail + "\n");
     }
-    ExitProcess(RunTime.status);
+    EndProcess(RunTime.status);
 }
 
 [[noreturn]] void EndWith(int status, std::string_view message, std::string_view detail) {

@@ -1,6 +1,6 @@
-// Taking over the terminal at start-up: the terminal opened, and the way it
-// sends its input handed to the decoder, or the program ended when there is
-// no terminal to draw on.
+// Taking over the terminal at start-up: the terminal opened (with the way it
+// sends its input), or the program ended when there is no terminal to draw
+// on.
 #pragma once
 
 // Takes over the terminal (host/terminal.h OpenTerminal), or ends the
