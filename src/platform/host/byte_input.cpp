@@ -33,8 +33,8 @@ uint8_t ButtonOfNumber(int number) {
 // recovers a release the terminal lost. A wheel notch and an extra button
 // leave the set as it is.
 uint8_t HeldAfterReport(uint8_t held, const MouseReport& report) {
-    bool button = report.action == MouseReportPress || report.action == MouseReportRelease ||
-                  report.action == MouseReportMotion;
+    bool button =
+        report.action == MouseReportPress || report.action == MouseReportRelease || report.action == MouseReportMotion;
     if (!button) return held;
     if (report.button == MouseReportNoButton) return 0;
     if (report.action == MouseReportMotion) return held;
