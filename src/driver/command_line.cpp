@@ -12,6 +12,10 @@
 #ifndef ORNIVAD_VERSION
 #define ORNIVAD_VERSION "unknown"
 #endif
+// The year and holder of LICENSE's copyright line, passed in by the build.
+#ifndef ORNIVAD_COPYRIGHT
+#define ORNIVAD_COPYRIGHT "Ornivad maintainers"
+#endif
 
 namespace {
 
@@ -43,6 +47,26 @@ constexpr OptionEntry OptionEntries[] = {
 
 // ':' first: a missing argument is told apart from an unknown option.
 constexpr const char* ShortOptions = ":hVC:";
+
+// The keys of the screens, for the end of --help; the manual tells them in
+// full.
+struct KeyHelpEntry {
+    const char* keys;
+    const char* what;
+};
+
+// clang-format off
+constexpr KeyHelpEntry KeyHelpEntries[] = {
+    {"Up, Down (H, P)",        "move the highlight; it wraps at either end"},
+    {"Enter, left click",      "choose the highlighted line"},
+    {"Esc",                    "leave the list without choosing"},
+    {"PgUp, PgDn, Home, End",  "page and jump in a long list; the wheel scrolls it"},
+    {"/ TEXT Enter",           "find a name holding TEXT in a long list"},
+    {"n",                      "find the next name holding it"},
+    {"any key, left click",    "leave a sheet for the main menu"},
+    {"Ctrl-C",                 "end at once (status 255)"},
+};
+// clang-format on
 
 constexpr const char* UsageLine = "Usage: ornivad [DIR] | [-C DIR] --print KIND [NAME] | [-C DIR] --json KIND\n";
 
@@ -78,11 +102,32 @@ void TakeExportKind(ParseState& state, RunMode mode, const char* word) {
     state.line.kind = *kind;
 }
 
-// The option that getopt_long could not take, as the user wrote it: a
-// short one from optopt, a long one from the argument just passed.
+bool IsOptionCode(int code) {
+    for (const OptionEntry& entry : OptionEntries) {
+        if (entry.code == code) return true;
+    }
+    return false;
+}
+
+// The option that getopt_long could not take, as the user wrote it. An
+// unknown short option is optopt itself (getopt may still be inside its
+// cluster of letters). Any other failure used up its whole argument, the
+// one just passed: a long option is named as typed, abbreviated or not,
+// without what followed its '='; a known short option is the last letter
+// of its cluster.
 std::string OffendingOption(char* const argv[], int index) {
-    if (optopt > 0 && optopt < 256) return std::string("-") + static_cast<char>(optopt);
-    return argv[index - 1];
+    if (optopt != 0 && !IsOptionCode(optopt)) return std::string("-") + static_cast<char>(optopt);
+    std::string word = argv[index - 1];
+    if (word.rfind("--", 0) != 0) return std::string("-") + word.back();
+    return word.substr(0, word.find('='));
+}
+
+// getopt_long's '?' for an option it knows: a long option without an
+// argument given one ("--help=x").
+std::string RefusedOption(char* const argv[], int index) {
+    std::string option = OffendingOption(argv, index);
+    if (optopt != 0 && IsOptionCode(optopt)) return "option '" + option + "' takes no argument";
+    return "unknown option '" + option + "'";
 }
 
 void TakeOption(ParseState& state, int code, char* const argv[]) {
@@ -98,7 +143,7 @@ void TakeOption(ParseState& state, int code, char* const argv[]) {
             line.folder = optarg;
             break;
         case ':': SetProblem(line, "option '" + OffendingOption(argv, optind) + "' needs an argument"); break;
-        default: SetProblem(line, "unknown option '" + OffendingOption(argv, optind) + "'"); break;
+        default: SetProblem(line, RefusedOption(argv, optind)); break;
     }
 }
 
@@ -122,6 +167,13 @@ void TakeOperands(ParseState& state, const std::vector<std::string>& operands) {
     } else if (!operands.empty()) {
         SetProblem(line, "--json takes no NAME or DIR: '" + operands.front() + "' (use -C DIR for a folder)");
     }
+}
+
+// One line of --help: the left column indented by two and padded to 28.
+std::string HelpLine(const char* left, const char* text) {
+    std::string line = std::string("  ") + left;
+    line.resize(std::max<size_t>(line.size() + 2, 28), ' ');
+    return line + text + "\n";
 }
 
 }  // namespace
@@ -161,20 +213,29 @@ std::string HelpText() {
         "KIND is hosts, decks or deckers. With NAME, --print writes only the records\n"
         "of that name (any case).\n"
         "\n";
-    for (const OptionEntry& entry : OptionEntries) {
-        std::string left = std::string("  ") + entry.helpLeft;
-        left.resize(std::max<size_t>(left.size() + 2, 28), ' ');
-        text += left + entry.helpText + "\n";
-    }
+    for (const OptionEntry& entry : OptionEntries) text += HelpLine(entry.helpLeft, entry.helpText);
+    text += "\nKeys:\n";
+    for (const KeyHelpEntry& entry : KeyHelpEntries) text += HelpLine(entry.keys, entry.what);
     text +=
         "\n"
-        "Exit status: 0 after Exeunt or a finished export; 2, 3, 5, 100 ... the code\n"
-        "of a failed file operation (3 also for a missing DIR); 64 a command line not\n"
-        "understood; 255 after Ctrl-C. See ornivad(1).\n";
+        "Exit status: 0 after Exeunt or a finished export; 1 no terminal, or --print\n"
+        "NAME matching no record; 2, 3, 5, 100 ... the code of a failed file operation\n"
+        "(3 also for a missing DIR); 64 a command line not understood; 255 after\n"
+        "Ctrl-C. See ornivad(1).\n";
     return text;
 }
 
-std::string VersionText() { return std::string("ornivad ") + ORNIVAD_VERSION + "\n"; }
+// The GNU form: the name and version, the copyright, the licence and that
+// there is no warranty.
+std::string VersionText() {
+    return std::string("ornivad ") + ORNIVAD_VERSION +
+           "\n"
+           "Copyright (C) " ORNIVAD_COPYRIGHT
+           "\n"
+           "License MIT: <https://opensource.org/licenses/MIT>.\n"
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n";
+}
 
 std::string UsageErrorText(const std::string& problem) {
     return "ornivad: " + problem + " (see ornivad --help)\n" + UsageLine;

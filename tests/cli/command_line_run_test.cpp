@@ -33,15 +33,28 @@ size_t LineCount(const std::string& s) { return static_cast<size_t>(std::count(s
 
 std::string FirstLine(const std::string& s) { return s.substr(0, s.find('\n')); }
 
+bool HasLine(const std::string& text, const std::string& line) {
+    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
+}
+
+// --help lists the keys of the screens too; --version is in the GNU form,
+// its copyright line the one of LICENSE.
 TEST(CommandLineRunTest, HelpAndVersionGoToStandardOutput) {
+    const std::string version = std::string("ornivad ") + ORNIVAD_VERSION;
+    const std::vector<std::string> versionLines = {version, "Copyright (C) " ORNIVAD_COPYRIGHT,
+                                                   "License MIT: <https://opensource.org/licenses/MIT>.",
+                                                   "This is free software: you are free to change and redistribute it.",
+                                                   "There is NO WARRANTY, to the extent permitted by law."};
+    const std::vector<std::string> helpLines = {"Keys:", "  Ctrl-C                    end at once (status 255)"};
     struct Case {
         std::vector<std::string> args;
         std::string startsWith;
+        std::vector<std::string> lines;
     } cases[] = {
-        {{"--help"}, "Usage: ornivad [DIR]"},
-        {{"-h"}, "Usage: ornivad [DIR]"},
-        {{"--version"}, std::string("ornivad ") + ORNIVAD_VERSION + "\n"},
-        {{"-V"}, std::string("ornivad ") + ORNIVAD_VERSION + "\n"},
+        {{"--help"}, "Usage: ornivad [DIR]", helpLines},
+        {{"-h"}, "Usage: ornivad [DIR]", helpLines},
+        {{"--version"}, version + "\n", versionLines},
+        {{"-V"}, version + "\n", versionLines},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0]);
@@ -49,8 +62,10 @@ TEST(CommandLineRunTest, HelpAndVersionGoToStandardOutput) {
         EXPECT_TRUE(run.exited);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out.substr(0, c.startsWith.size()), c.startsWith);
+        for (const std::string& line : c.lines) EXPECT_TRUE(HasLine(run.out, line)) << line;
         EXPECT_EQ(run.err, "");
     }
+    EXPECT_EQ(LineCount(RunOrnivad({{"--version"}}).out), versionLines.size());
 }
 
 // Every way a run can fail before or while reading, in a folder holding

@@ -151,8 +151,18 @@ TEST(TerminfoKeysTest, EscDelayComesFromTheEnvironment) {
     struct Case {
         const char* value;  // nullptr: not set
         int ms;
-    } cases[] = {{nullptr, EscapeDelayMs}, {"", EscapeDelayMs},      {"100", 100},          {"0", 0},
-                 {"10000", 10000},         {"10001", EscapeDelayMs}, {"-5", EscapeDelayMs}, {"50ms", EscapeDelayMs}};
+    } cases[] = {
+        {nullptr, EscapeDelayMs},
+        {"", EscapeDelayMs},
+        {"100", 100},
+        {"0", 0},
+        {"10000", 10000},
+        // Longer waits are capped, not thrown away.
+        {"10001", 10000},
+        {"99999999999999999999", 10000},
+        {"-5", EscapeDelayMs},
+        {"50ms", EscapeDelayMs},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "(unset)");
         if (c.value)

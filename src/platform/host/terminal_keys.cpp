@@ -92,6 +92,6 @@ int EscapeDelayFromEnvironment() {
     if (value == nullptr || *value == '\0') return EscapeDelayMs;
     char* end = nullptr;
     long ms = std::strtol(value, &end, 10);
-    if (*end != '\0' || ms < 0 || ms > MaxEscapeDelayMs) return EscapeDelayMs;
-    return static_cast<int>(ms);
+    if (*end != '\0' || ms < 0) return EscapeDelayMs;
+    return static_cast<int>(ms < MaxEscapeDelayMs ? ms : MaxEscapeDelayMs);  // a longer wait is capped
 }

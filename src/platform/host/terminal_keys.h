@@ -17,6 +17,6 @@
 // for ^? as Delete where the description's Backspace is another string.
 std::vector<KeyString> ReadTerminalKeyStrings();
 
-// ESCDELAY from the environment in milliseconds, or the decoder's default
-// when it is not set or not a number from 0 to 10000.
+// ESCDELAY from the environment in milliseconds, capped at 10000; the
+// decoder's default when it is not set or not a whole number of 0 or more.
 int EscapeDelayFromEnvironment();
