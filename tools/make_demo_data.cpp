@@ -1,8 +1,10 @@
-// make-demo-data <folder>: writes a demo zvk folder below <folder> (made when
+// make-demo-data [--] FOLDER: writes a demo zvk folder below FOLDER (made when
 // missing) with a hosts file long enough to scroll, a handful of decks and
 // deckers, German names with umlauts, negative ratings, unused thresholds
 // (0 and 127) and unused deck slots ("x", the decker's own skill). The bytes
 // come from zvk_writer.h.
+#include <getopt.h>
+
 #include <cstdio>
 #include <string>
 
@@ -164,16 +166,46 @@ ZvkContents MakeDemoContents() {
     return contents;
 }
 
+constexpr const char* UsageLine = "Usage: make-demo-data [--] FOLDER\n";
+constexpr const char* HelpText =
+    "Writes FOLDER/zvk (FOLDER made when missing) with demo Hosts.zvk, Decks.zvk\n"
+    "and Decker.zvk for ornivad. -- lets FOLDER begin with a dash.\n"
+    "\n"
+    "  -h, --help    show this help and exit\n";
+
+// Status 2 with the problem and the usage line on standard error.
+int RefuseCommandLine(const std::string& problem) {
+    std::fprintf(stderr, "make-demo-data: %s\n%s", problem.c_str(), UsageLine);
+    return 2;
+}
+
+// The option getopt_long refused, as typed: a short one is optopt, a long
+// one the argument just passed.
+std::string RefusedOption(char** argv) {
+    if (optopt != 0) return std::string("-") + static_cast<char>(optopt);
+    std::string word = argv[optind - 1];
+    return word.substr(0, word.find('='));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(
-            stderr,
-            "usage: make-demo-data <folder>\n  writes <folder>/zvk with demo Hosts.zvk, Decks.zvk, Decker.zvk\n");
-        return 2;
+    const option options[] = {{"help", no_argument, nullptr, 'h'}, {nullptr, 0, nullptr, 0}};
+    opterr = 0;
+    for (;;) {
+        optopt = 0;
+        int code = getopt_long(argc, argv, "+h", options, nullptr);
+        if (code == -1) break;
+        if (code == 'h') {
+            std::fputs(UsageLine, stdout);
+            std::fputs(HelpText, stdout);
+            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+        }
+        if (optopt == 'h') return RefuseCommandLine("option '--help' takes no argument");
+        return RefuseCommandLine("unknown option '" + RefusedOption(argv) + "'");
     }
-    std::string folder = argv[1];
+    if (argc - optind != 1) return RefuseCommandLine(argc == optind ? "no FOLDER given" : "one FOLDER only");
+    std::string folder = argv[optind];
     if (!WriteZvkFolder(folder, MakeDemoContents())) {
         std::fprintf(stderr, "make-demo-data: cannot write %s/zvk\n", folder.c_str());
         return 1;

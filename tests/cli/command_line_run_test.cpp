@@ -187,6 +187,45 @@ TEST(CommandLineRunTest, PrintWithANameWritesOnlyThoseRecords) {
     EXPECT_EQ(run.out, "");
 }
 
+// The demo data maker takes --help as help, not as the folder's name; only
+// a run that is given one FOLDER writes anything.
+TEST(MakeDemoDataRunTest, OptionsAndFolder) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string firstLine;  // of standard output for status 0, else of standard error
+        const char* written;    // the folder whose zvk was written, or nullptr
+    } cases[] = {
+        {{"--help"}, 0, "Usage: make-demo-data [--] FOLDER", nullptr},
+        {{"-h"}, 0, "Usage: make-demo-data [--] FOLDER", nullptr},
+        {{"--help=x"}, 2, "make-demo-data: option '--help' takes no argument", nullptr},
+        {{"-x", "game"}, 2, "make-demo-data: unknown option '-x'", nullptr},
+        {{"--bogus"}, 2, "make-demo-data: unknown option '--bogus'", nullptr},
+        {{}, 2, "make-demo-data: no FOLDER given", nullptr},
+        {{"a", "b"}, 2, "make-demo-data: one FOLDER only", nullptr},
+        {{"game"}, 0, "demo data written to game/zvk; start ornivad in game", "game"},
+        {{"--", "--help"}, 0, "demo data written to --help/zvk; start ornivad in --help", "--help"},
+    };
+    for (const Case& c : cases) {
+        std::string label;
+        for (const std::string& a : c.args) label += "[" + a + "]";
+        SCOPED_TRACE(label);
+        ScratchFolder folder;
+        ProgramOptions options{c.args, folder.path};
+        options.program = MAKE_DEMO_DATA_BINARY;
+        ProgramRun run = RunOrnivad(options);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(FirstLine(c.status == 0 ? run.out : run.err), c.firstLine);
+        std::vector<std::string> made;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path))
+            made.push_back(entry.path().filename());
+        EXPECT_EQ(made, c.written ? std::vector<std::string>{c.written} : std::vector<std::string>{});
+        if (c.written) {
+            EXPECT_TRUE(std::filesystem::is_regular_file(folder.path + "/" + c.written + "/zvk/Hosts.zvk"));
+        }
+    }
+}
+
 // The records for the round trip: code page 437 names, negative and edge
 // ratings, every slot different, and slots the sheets skip.
 ZvkContents RoundTripContents() {

@@ -25,7 +25,7 @@ constexpr int TimeLimitMs = 10000;
     signal(SIGPIPE, options.ignoreSigpipe ? SIG_IGN : SIG_DFL);
     if (chdir(options.workingDirectory.c_str()) != 0) _exit(126);
     std::vector<char*> argv;
-    std::string program = ORNIVAD_BINARY;
+    std::string program = options.program;
     argv.push_back(program.data());
     std::vector<std::string> args = options.args;
     for (std::string& a : args) argv.push_back(a.data());

@@ -19,12 +19,14 @@ struct ProgramRun {
 struct ProgramOptions {
     std::vector<std::string> args;  // after the program's name
     std::string workingDirectory = ".";
+    std::string program = ORNIVAD_BINARY;  // or another of the build's programs
     // Close the reading end of standard output once this much has come, as
     // `| head -c N` does.
     size_t closeOutputAfter = static_cast<size_t>(-1);
     bool ignoreSigpipe = false;  // start the child with SIGPIPE ignored
 };
 
+// Runs `options.program`, ornivad unless told otherwise.
 ProgramRun RunOrnivad(const ProgramOptions& options);
 
 // A fresh folder below /tmp, removed with its contents when the value goes.
