@@ -173,8 +173,8 @@ double OpenListing(PtySession& session, const ListingCase& listing) {
 }
 
 // A search for a name that no record holds, so it runs through every name:
-// from the Enter that starts it to "not found" on the prompt's row. Esc
-// closes the prompt again, with the highlight where it was.
+// from the Enter that starts it to "not found" on the prompt's row, which
+// the next key (a letter that does nothing in a list) clears.
 bool MeasureSearch(PtySession& session, const ListingCase& listing, BenchFigures& figures) {
     if (SendAndWait(session, "/nirgends", [&] { return RowText(session, 22) == "/nirgends"; }) < 0)
         return Failed(session, "the find prompt");
@@ -183,8 +183,8 @@ bool MeasureSearch(PtySession& session, const ListingCase& listing, BenchFigures
         session, Key::Enter, [&] { return RowText(session, 22) == notFound; }, kSearchTimeoutMs);
     if (ms < 0) return Failed(session, "the end of the search");
     AddSample(figures, ListingFigure(kSearchMs, ListingLabel(listing)), kOrnivad, ms);
-    if (KeyAndWait(session, Key::Escape, [&] { return RowText(session, 22).empty(); }) < 0)
-        return Failed(session, "the prompt closed");
+    if (SendAndWait(session, "x", [&] { return RowText(session, 22).empty(); }) < 0)
+        return Failed(session, "the note cleared");
     return true;
 }
 

@@ -75,7 +75,7 @@ struct LongListState {
     uint8_t previousKeyCode = ' ';
     NamePrompt prompt;
     Text lastQuery;                // the text that `n` searches for again
-    Text promptNote;               // shown behind the prompt's text: "not found"
+    Text promptNote;               // the prompt's row after a failed search, until the next key
     NameList shown;                // the names of the window, read when it moves
     std::deque<uint8_t> heldKeys;  // typed during a search, taken by the passes after it
     int64_t shownTop = -1;         // the first of them, -1 before the first read
@@ -149,7 +149,7 @@ void DrawPass(LongListState& list, const Text& question, const LongListNames& na
     DrawRow(LongListPositionRow, PositionText(window), ColourLightGrey);
     DrawRow(LongListFooterRow, MakeText(FooterText), ColourLightGrey);
     if (list.prompt.open) {
-        DrawRow(LongListPromptRow, PromptRowText(list, list.promptNote), ColourLightGrey);
+        DrawRow(LongListPromptRow, PromptRowText(list, Text{}), ColourLightGrey);
         // The cursor stands behind the typed text, where the next letter goes.
         ParkCursor(static_cast<uint8_t>(2 + list.prompt.query.length), LongListPromptRow);
         list.parked = CurrentCursorCell();
@@ -255,14 +255,13 @@ SearchOutcome SearchNames(LongListState& list, const LongListNames& names, const
     return SearchOutcome::NotFound;
 }
 
-// A search's end on the screen: a match closes the prompt; no match keeps
-// the text with "not found" behind it; a stopped search closes the prompt
-// without moving.
-void ShowSearchOutcome(LongListState& list, SearchOutcome outcome, bool fromPrompt) {
-    list.prompt.open = fromPrompt && outcome == SearchOutcome::NotFound;
-    if (outcome != SearchOutcome::NotFound) return;
-    list.promptNote = MakeText(NotFoundText);
-    if (!fromPrompt) list.promptNote = PromptRowText(list, list.promptNote);
+// A search's end on the screen: the prompt closes whatever the outcome, so
+// the next key acts on the list again. No match leaves "/text  not found"
+// on the prompt's row until that key, as pagers do; `n` then searches again.
+// A stopped search moves nothing.
+void ShowSearchOutcome(LongListState& list, SearchOutcome outcome) {
+    list.prompt.open = false;
+    if (outcome == SearchOutcome::NotFound) list.promptNote = PromptRowText(list, MakeText(NotFoundText));
 }
 
 void ApplyPromptKey(LongListState& list, const LongListNames& names, uint8_t keyCode) {
@@ -276,7 +275,7 @@ void ApplyPromptKey(LongListState& list, const LongListNames& names, uint8_t key
                 break;
             }
             list.lastQuery = list.prompt.query;
-            ShowSearchOutcome(list, SearchNames(list, names, list.prompt.query), true);
+            ShowSearchOutcome(list, SearchNames(list, names, list.prompt.query));
             break;
     }
 }
@@ -291,7 +290,7 @@ void ApplyListKey(LongListState& list, const LongListNames& names, uint8_t keyCo
     ApplyPagingKey(list, keyCode);
     if (keyCode == KeyFind && list.previousKeyCode != 0) list.prompt = NamePrompt{true, Text{}, false};
     if (keyCode == KeyFindNext && list.previousKeyCode != 0 && list.lastQuery.length > 0)
-        ShowSearchOutcome(list, SearchNames(list, names, list.lastQuery), false);
+        ShowSearchOutcome(list, SearchNames(list, names, list.lastQuery));
     if (keyCode == KeyEnter) list.result = list.window.highlighted;
     list.done = keyCode == KeyEnter || keyCode == KeyEscape;
 }

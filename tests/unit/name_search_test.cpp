@@ -245,7 +245,13 @@ TEST_F(LongListSearchTest, SearchesMoveTheHighlightToTheMatch) {
         {"n finds the next match", {"/", "decker", Enter, "n", "n", Enter}, 3},
         {"n wraps too", {End, "/", "e", Enter, "n", Enter}, 1},
         {"n before any search does nothing", {"n", Enter}, 0},
-        {"no match keeps the highlight", {Down, "/", "xyz", Enter, Esc, Enter}, 1},
+        {"no match keeps the highlight", {Down, "/", "xyz", Enter, Enter}, 1},
+        // A search that finds nothing closes the prompt: the keys after it
+        // act on the list, not on the prompt's text.
+        {"after no match the next key moves", {"/", "xyz", Enter, Down, Enter}, 1},
+        {"after no match n searches again, typing nothing", {Down, "/", "xyz", Enter, "n", Enter}, 1},
+        {"after no match esc leaves the list", {"/", "xyz", Enter, Esc}, -1},
+        {"after no match a new prompt starts empty", {"/", "xyz", Enter, "/", "zora", Enter, Enter}, 39},
         // The match lies behind the wrap, in the second page; the Esc is
         // already waiting when the first page ends.
         {"esc typed ahead stops a search between pages", {"PPPPP", "/", "anna\r\x1b", Enter}, 5},
@@ -291,6 +297,30 @@ TEST_F(LongListSearchTest, PromptStandsUnderThePositionAndSaysNotFound) {
     }
     EXPECT_EQ(ScreenRowText(22), Row("/xyz  not found"));
     EXPECT_EQ(ScreenRowText(21), Row("1/40"));
+    EXPECT_EQ(Console.cursorRow, 3) << "the prompt closed: the cursor follows the highlight, not the text";
+
+    // The note stays until the next key, and n brings it back.
+    struct Case {
+        const char* name;
+        std::vector<std::string> after;
+        const char* row22;
+    } cases[] = {
+        {"a move clears the note", {Down}, ""},
+        {"n finds nothing again", {Down, "n"}, "/xyz  not found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetScriptedTerminal();
+        for (const std::string& step : std::vector<std::string>{"/", "xyz", Enter}) ScriptBytes(150, step);
+        for (const std::string& step : c.after) ScriptBytes(150, step);
+        try {
+            uint8_t buffer[DeckerRecordSize];
+            PickRecord(MakeText("\\zvk\\Decker.zvk"), DeckerLayout.record, MakeText("Frage"), buffer);
+        } catch (const ScriptExhausted&) {
+        }
+        EXPECT_EQ(ScreenRowText(22), Row(c.row22));
+        EXPECT_EQ(ScreenRowText(21), Row("2/40"));
+    }
 
     ResetScriptedTerminal();
     ScriptBytes(150, "/");
