@@ -1,10 +1,42 @@
 # Installing and packaging: where `cmake --install` puts the viewer, its
 # manual page, its documents and a demo data folder, and how `cpack -G DEB`
 # turns that into the Debian package "ornivad". CMakeLists.txt owns the
-# targets themselves; scripts/check-package builds and tries the package.
+# targets themselves; scripts/package makes the package's release build and
+# the package, scripts/check-package tries it.
 include(GNUInstallDirs)
 
+# The package is made only from a build of its own: optimised, with the
+# hardening flags Debian builds its packages with (dpkg-buildflags, every
+# hardening feature on: fortified functions, stack protector, relro and
+# bind-now), no tests and no sanitizers. Any other build refuses cpack.
+option(ORNIVAD_PACKAGE "A release build for the Debian package (scripts/package)" OFF)
+if(ORNIVAD_PACKAGE)
+  if(NOT CMAKE_BUILD_TYPE STREQUAL "Release" OR ORNIVAD_SANITIZE OR ORNIVAD_TESTS)
+    message(FATAL_ERROR "ORNIVAD_PACKAGE needs -DCMAKE_BUILD_TYPE=Release -DORNIVAD_TESTS=OFF and no sanitizers")
+  endif()
+  find_program(ORNIVAD_DPKG_BUILDFLAGS dpkg-buildflags REQUIRED)
+  foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
+    execute_process(
+      COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all ${ORNIVAD_DPKG_BUILDFLAGS} --get ${kind}
+      WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+      OUTPUT_VARIABLE ornivad_deb_${kind} OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  endforeach()
+  # CMake has no CPPFLAGS of its own: the preprocessor's flags go with the
+  # compiler's. The flags in force at the end of this folder's files apply
+  # to every target, those defined above included.
+  string(APPEND CMAKE_CXX_FLAGS " ${ornivad_deb_CPPFLAGS} ${ornivad_deb_CXXFLAGS}")
+  string(APPEND CMAKE_EXE_LINKER_FLAGS " ${ornivad_deb_LDFLAGS}")
+endif()
+
 install(TARGETS ornivad RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(ORNIVAD_PACKAGE)
+  # Stripped as Debian strips its binaries: the symbols and the sections
+  # nothing reads at run time (the compilers' .comment, .note).
+  find_program(ORNIVAD_STRIP NAMES ${CMAKE_STRIP} strip REQUIRED)
+  install(CODE "execute_process(COMMAND ${ORNIVAD_STRIP} --remove-section=.comment --remove-section=.note
+                  --strip-unneeded \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/ornivad
+                  COMMAND_ERROR_IS_FATAL ANY)")
+endif()
 
 # The bash completion, where bash-completion loads it on demand.
 install(FILES ${CMAKE_SOURCE_DIR}/completions/ornivad
@@ -26,12 +58,33 @@ add_custom_command(
 add_custom_target(ornivad_manual ALL DEPENDS ${ornivad_man_gz})
 install(FILES ${ornivad_man_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/file-formats.md
-        DESTINATION ${CMAKE_INSTALL_DOCDIR} OPTIONAL)
-# The README shows the screenshots by their paths in the checkout; the same
-# paths beside the installed README keep its pictures working.
+# The README links the format document and shows the screenshots by their
+# paths in the checkout; the same paths beside the installed README keep
+# its links and pictures working.
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/docs/file-formats.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/screenshots/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs/screenshots
         FILES_MATCHING PATTERN "*.svg")
+
+# The changelog in Debian's format (cmake/changelog), compressed as Debian
+# keeps it. Its newest entry must be this version.
+file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/changelog ornivad_changelog_top LIMIT_COUNT 1)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/changelog)
+if(NOT ornivad_changelog_top MATCHES "^ornivad \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "cmake/changelog's newest entry is not ornivad (${PROJECT_VERSION}): ${ornivad_changelog_top}")
+endif()
+set(ornivad_changelog_dir ${CMAKE_BINARY_DIR}/changelog)
+set(ornivad_changelog_gz ${ornivad_changelog_dir}/changelog.gz)
+add_custom_command(
+  OUTPUT ${ornivad_changelog_gz}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ornivad_changelog_dir}
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/cmake/changelog ${ornivad_changelog_dir}/changelog
+  COMMAND ${ORNIVAD_GZIP} -9 -n -f ${ornivad_changelog_dir}/changelog
+  DEPENDS ${CMAKE_SOURCE_DIR}/cmake/changelog
+  COMMENT "Compressing the changelog"
+  VERBATIM)
+add_custom_target(ornivad_changelog ALL DEPENDS ${ornivad_changelog_gz})
+install(FILES ${ornivad_changelog_gz} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # A demo data folder, written by our own writer at build time, so that
 # `cd /usr/share/ornivad/demo && ornivad` shows something after installing.
@@ -101,7 +154,14 @@ else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6, libtinfo6")
 endif()
 
-include(CPack)
+if(ORNIVAD_PACKAGE)
+  include(CPack)
+else()
+  # cpack reads this file: in any other build it says where the package
+  # comes from instead of packaging a test or debugging build.
+  file(WRITE ${CMAKE_BINARY_DIR}/CPackConfig.cmake
+       "message(FATAL_ERROR \"the Debian package is made from a release build of its own: scripts/package\")\n")
+endif()
 
 # The manual page and the package are checked with the other tests, so the
 # test command (and CI) builds the package and looks into it. Both skip
@@ -109,9 +169,12 @@ include(CPack)
 if(ORNIVAD_TESTS)
   add_test(NAME manual_renders_without_warnings COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-manual)
   set_tests_properties(manual_renders_without_warnings PROPERTIES SKIP_RETURN_CODE 77 LABELS docs)
+  # The package's own release build lies inside this build, built with
+  # four jobs beside the other tests.
   add_test(NAME package_installs_and_starts
-           COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-package --no-build ${CMAKE_BINARY_DIR})
-  set_tests_properties(package_installs_and_starts PROPERTIES SKIP_RETURN_CODE 77 LABELS package TIMEOUT 300)
+           COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-package ${CMAKE_BINARY_DIR}/package-build)
+  set_tests_properties(package_installs_and_starts PROPERTIES SKIP_RETURN_CODE 77 LABELS package TIMEOUT 600
+                       ENVIRONMENT CMAKE_BUILD_PARALLEL_LEVEL=4)
 endif()
 
 # The hex examples of docs/file-formats.md come from our own writer through
