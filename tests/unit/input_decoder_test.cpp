@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "harness/scripted_terminal.h"
+#include "platform/host/byte_input.h"
 #include "platform/model/break_request.h"
 #include "platform/model/keyboard.h"
 #include "platform/model/mouse.h"
@@ -116,6 +117,26 @@ TEST_F(InputDecoderTest, EveryKeyFormGivesItsKeyCode) {
          "0\x1b-\x1b=",
          {Ext(120), Ext(128), Ext(129), Ext(130), Ext(131)}},
         {"alt with other keys is one keystroke", "\x1b,\x1b~", {Unknown, Unknown}},
+        {"alt with space is the space with its scan code", "\x1b ", {Ext(ScanSpace) | ' '}},
+        {"alt with a letter outside ascii is one keystroke, not esc",
+         "\x1b\xc3\xb6\x1b\xc3\x96\x1b\xe2\x82\xac",
+         {Unknown, Unknown, Unknown}},
+        {"esc before bytes that are no character is esc", "\x1b\xff\x1b\xc3x", {27, 27, 'x'}},
+        {"8-bit csi and ss3 in utf-8 are never text",
+         "\xc2\x9b"
+         "A\xc2\x8f"
+         "P\xc2\x9b"
+         "5~",
+         {Ext(ScanUp), F(1), Ext(ScanPageUp)}},
+        {"lone 8-bit csi and ss3 bytes in utf-8 are controls too",
+         "\x9b"
+         "B\x8f"
+         "Q",
+         {Ext(ScanDown), F(2)}},
+        {"esc before an 8-bit csi is esc, then the key",
+         "\x1b\xc2\x9b"
+         "A",
+         {27, Ext(ScanUp)}},
         {"strings swallowed up to BEL or ST", "\x1b]0;title\x07\x1bPq#0;1\x1b\\\x1b_app\x1b\\\x1b^pm\x07x", {'x'}},
         {"a string broken off by another sequence", "\x1b]0;t\x1b[Ax", {Ext(ScanUp), 'x'}},
         {"a long string swallowed whole", "\x1b]2;" + std::string(300, 'w') + "\x1b\\y", {'y'}},
@@ -132,6 +153,126 @@ TEST_F(InputDecoderTest, EveryKeyFormGivesItsKeyCode) {
         Feed(c.bytes);
         EXPECT_EQ(PendingInputDeadlineMs(), -1);
         EXPECT_EQ(TakeKeys(), c.keys);
+    }
+}
+
+// A terminal that is not in UTF-8 mode: Latin-1 characters and 8-bit
+// controls as single bytes.
+TEST_F(InputDecoderTest, EightBitFormsOutsideUtf8) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<uint16_t> keys;
+    } cases[] = {
+        {"latin-1 letters are typed", "\xe4\xf6", {0x84, 0x94}},
+        {"alt with a latin-1 letter is one keystroke", "\x1b\xf6\x1b\xe4", {Unknown, Unknown}},
+        {"8-bit csi and ss3",
+         "\x9b"
+         "A\x8f"
+         "P",
+         {Ext(ScanUp), F(1)}},
+        {"esc before an 8-bit csi is esc, then the key",
+         "\x1b\x9b"
+         "A",
+         {27, Ext(ScanUp)}},
+    };
+    TerminalInputForm form;
+    form.utf8 = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetScriptedTerminal();
+        UseTerminalInputForm(form);
+        Feed(c.bytes);
+        EXPECT_EQ(PendingInputDeadlineMs(), -1);
+        EXPECT_EQ(TakeKeys(), c.keys);
+    }
+}
+
+// The strings of two descriptions where one is the start of others: one
+// terminal's Enter (ESC [) begins its function keys and every mouse report;
+// another's Page Down and Page Up (ESC u, ESC v) begin its F6 and F7. The
+// longest string wins; a shorter one complete already waits for the rest
+// within the Esc delay, and is the key once the delay has passed. Steps are
+// bytes and the time they arrive; each case ends at its last step's time
+// plus the delay.
+TEST_F(InputDecoderTest, AStringThatBeginsALongerOneWaitsForTheRest) {
+    const std::vector<KeyString> enterBeginsKeys = {
+        {"\x1b[", 13}, {"\x1b[h", F(1)}, {"\x1b[i", F(2)}, {"\x1bS", Ext(ScanUp)}};
+    const std::vector<KeyString> pagesBeginKeys = {
+        {"\x1bu", Ext(ScanPageDown)}, {"\x1bv", Ext(ScanPageUp)}, {"\x1bu\r", F(6)}, {"\x1bv\r", F(7)}};
+    const std::vector<KeyString> oldMouseStartKeys = {{"\x1b[M", F(2)}};
+    struct Step {
+        int64_t atMs;
+        std::string bytes;
+    };
+    struct Case {
+        const char* name;
+        const std::vector<KeyString>& keys;
+        std::vector<Step> steps;
+        std::vector<uint16_t> beforeDeadline;  // the keys decoded before the delay has passed
+        std::vector<uint16_t> afterDeadline;
+        int buttons = 0;  // the mouse driver's held buttons at the end
+    };
+    auto byteByByte = [](const std::string& bytes) {
+        std::vector<Step> steps;
+        for (size_t i = 0; i < bytes.size(); ++i) steps.push_back({static_cast<int64_t>(i) * 20, bytes.substr(i, 1)});
+        return steps;
+    };
+    const Case cases[] = {
+        {"enter waits out the delay", enterBeginsKeys, {{0, "\x1b["}}, {}, {13}},
+        {"a function key byte by byte", enterBeginsKeys, byteByByte("\x1b[h"), {F(1)}, {F(1)}},
+        {"a function key's last byte just inside the delay",
+         enterBeginsKeys,
+         {{0, "\x1b["}, {24, "i"}},
+         {F(2)},
+         {F(2)}},
+        {"a letter once the delay has passed", enterBeginsKeys, {{0, "\x1b["}, {25, "h"}}, {13, 'h'}, {13, 'h'}},
+        {"a mouse report byte by byte", enterBeginsKeys, byteByByte("\x1b[<0;5;3M"), {}, {}, LeftButton},
+        {"a report broken off is dropped, then what broke it is decoded",
+         enterBeginsKeys,
+         {{0, "\x1b[<0;5\x1bS"}},
+         {Ext(ScanUp)},
+         {Ext(ScanUp)}},
+        {"enter and a lone esc", enterBeginsKeys, {{0, "\x1b[\x1b"}}, {13}, {13, 27}},
+        {"the decoder's own longer sequence", enterBeginsKeys, {{0, "\x1b[5~"}}, {Ext(ScanPageUp)}, {Ext(ScanPageUp)}},
+        {"F6 byte by byte", pagesBeginKeys, byteByByte("\x1bu\r"), {F(6)}, {F(6)}},
+        {"page down waits out the delay", pagesBeginKeys, {{0, "\x1bu"}}, {}, {Ext(ScanPageDown)}},
+        {"page down then F7 in one read",
+         pagesBeginKeys,
+         {{0, "\x1bu\x1bv\r"}},
+         {Ext(ScanPageDown), F(7)},
+         {Ext(ScanPageDown), F(7)}},
+        {"page up, then enter after the delay",
+         pagesBeginKeys,
+         {{0, "\x1bv"}, {30, "\r"}},
+         {Ext(ScanPageUp), 13},
+         {Ext(ScanPageUp), 13}},
+        {"a key string over the old mouse report's start is that key at once",
+         oldMouseStartKeys,
+         {{0, "\x1b[Ma"}},
+         {F(2), 'a'},
+         {F(2), 'a'}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetScriptedTerminal();
+        TerminalInputForm form;
+        form.keys = c.keys;
+        UseTerminalInputForm(form);
+        std::vector<uint16_t> keys;
+        for (const Step& step : c.steps) {
+            Feed(step.bytes, step.atMs);
+            for (uint16_t key : TakeKeys()) keys.push_back(key);
+        }
+        EXPECT_EQ(keys, c.beforeDeadline);
+        int64_t deadline = c.steps.back().atMs + EscapeDelayMs;
+        ExpireTerminalInput(deadline - 1);
+        EXPECT_EQ(TakeKeys(), std::vector<uint16_t>{}) << "nothing is settled before the delay has passed";
+        ExpireTerminalInput(deadline);
+        for (uint16_t key : TakeKeys()) keys.push_back(key);
+        EXPECT_EQ(keys, c.afterDeadline);
+        EXPECT_EQ(PendingInputDeadlineMs(), -1);
+        EXPECT_EQ(Mouse.current.buttons, c.buttons);
     }
 }
 
@@ -277,10 +418,10 @@ void PrintTo(const Outcome& o, std::ostream* os) {
 const std::string MixedStream = std::string("a") + "\x1b[A" + "\x1b[<0;5;3M" + "\xc3\xa9" + "\x1bOP" +
                                 "\x1b[<35;10;4M" + "\x1b[5;5~" + X10Report(2, 21, 11) + "\x1b[99~" + "\xe2\x96\x88" +
                                 "\x1b[<64;30;5M" + "\x1b[[A" + X10Report(3, 34, 13) + "\x03" + "\x1bx" +
-                                "\x1b]0;t\x07" + "\r" + "z";
+                                "\x1b]0;t\x07" + "\x1b\xc3\xb6" + "\xc2\x9b" + "B" + "\r" + "z";
 
 const Outcome MixedOutcome = {
-    {'a', Ext(ScanUp), 0x82, F(1), Ext(ScanPageUp), Unknown, 0xDB, F(1), Ext(45), 13, 'z'},
+    {'a', Ext(ScanUp), 0x82, F(1), Ext(ScanPageUp), Unknown, 0xDB, F(1), Ext(45), Unknown, Ext(ScanDown), 13, 'z'},
     {"1@4,2", "0@9,3", "2@20,10", "0@33,12"},
     "0@33,12",
     -1,

@@ -242,6 +242,13 @@ TEST_F(LongListSearchTest, SearchesMoveTheHighlightToTheMatch) {
         {"esc closes the prompt without moving", {Down, "/", "zora", Esc, Enter}, 1},
         {"backspace edits", {"/", "zx", Backspace, "ora", Enter, Enter}, 39},
         {"an arrow in the prompt types nothing", {"/", Down, "zora", Enter, Enter}, 39},
+        {"an arrow as 8-bit csi types nothing",
+         {"/",
+          "\xC2\x9B"
+          "B",
+          "zora", Enter, Enter},
+         39},
+        {"alt with o-umlaut leaves the prompt open", {"/", "zo", "\x1b\xC3\xB6", "ra", Enter, Enter}, 39},
         {"n finds the next match", {"/", "decker", Enter, "n", "n", Enter}, 3},
         {"n wraps too", {End, "/", "e", Enter, "n", Enter}, 1},
         {"n before any search does nothing", {"n", Enter}, 0},

@@ -92,7 +92,12 @@ void DecodeTerminalBytes(const uint8_t* bytes, int count, int64_t nowMs) {
     NoteInputArrival(Input.decoder, nowMs);
 }
 
-void ExpireTerminalBytes(int64_t nowMs) { QueueDecoded(ExpireInput(Input.decoder, nowMs)); }
+void ExpireTerminalBytes(int64_t nowMs) {
+    for (DecodedInput decoded = ExpireInput(Input.decoder, nowMs); decoded.kind != DecodedNeedMore;
+         decoded = ExpireInput(Input.decoder, nowMs)) {
+        QueueDecoded(decoded);
+    }
+}
 
 int64_t ByteInputDeadlineMs() { return InputDeadlineMs(Input.decoder); }
 

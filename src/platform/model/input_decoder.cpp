@@ -332,9 +332,48 @@ bool StartsTerminalString(uint8_t byte) {
     return byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X';
 }
 
+// One UTF-8 character at the front of `bytes`: its length (0 while it is
+// incomplete) and value. An invalid one is not valid; its length is then the
+// bytes to drop: a stray or invalid lead alone, or a sequence up to the byte
+// that broke it off.
+struct Utf8Character {
+    int length = 0;
+    bool valid = false;
+    char32_t value = 0;
+};
+
+Utf8Character ScanUtf8(const uint8_t* bytes, int count) {
+    uint8_t lead = bytes[0];
+    int length = 0;
+    char32_t value = 0;
+    char32_t smallest = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, value = lead & 0x1F, smallest = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, value = lead & 0x0F, smallest = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, value = lead & 0x07, smallest = 0x10000;
+    } else {
+        return Utf8Character{1, false, 0};
+    }
+    for (int i = 1; i < length; ++i) {
+        if (i >= count) return {};
+        if ((bytes[i] & 0xC0) != 0x80) return Utf8Character{i, false, 0};
+        value = (value << 6) | (bytes[i] & 0x3F);
+    }
+    bool surrogate = value >= 0xD800 && value <= 0xDFFF;
+    return Utf8Character{length, value >= smallest && value <= 0x10FFFF && !surrogate, value};
+}
+
+bool IsEightBitControl(char32_t character) { return character >= 0x80 && character <= 0x9F; }
+
 // Alt with a key arrives as ESC and the key. Letters and digits give the
-// console's extended codes; Alt with any other printable key is a key of its
-// own too, one keystroke and not an Esc.
+// console's extended codes; Alt with space gives what the console gives for
+// it, the space with its scan code. Alt with any other printable key, a
+// character outside ASCII such as o-umlaut included, is a key of its own too:
+// one keystroke and not an Esc. The console has no code for those (its code
+// would name the key's place on a keyboard the terminal does not describe),
+// so they are the unknown key, which types nothing and closes nothing.
 DecodedInput AltKey(uint8_t byte) {
     if (byte >= 'a' && byte <= 'z') return Key(ExtendedKey(LetterScanCodes[byte - 'a']));
     if (byte >= 'A' && byte <= 'Z') return Key(ExtendedKey(LetterScanCodes[byte - 'A']));
@@ -342,7 +381,19 @@ DecodedInput AltKey(uint8_t byte) {
     if (byte == '0') return Key(ExtendedKey(ScanAlt1 + 9));
     if (byte == '-') return Key(ExtendedKey(ScanAlt1 + 10));
     if (byte == '=') return Key(ExtendedKey(ScanAlt1 + 11));
+    if (byte == ' ') return Key(static_cast<uint16_t>(ExtendedKey(ScanSpace) | ' '));
     return UnknownKey();
+}
+
+// ESC and a byte from 0x80 on: Alt with a character, in UTF-8 or Latin-1.
+// ESC before an 8-bit control, or before bytes that are no character, is Esc
+// alone and the rest is decoded on its own.
+FrontDecoding DecodeEscapeBeforeCharacter(const uint8_t* bytes, int count, bool eightBit) {
+    if (eightBit) return bytes[1] >= 0xA0 ? Used(2, UnknownKey()) : Used(1, Key(CharacterKey(Esc)));
+    Utf8Character character = ScanUtf8(bytes + 1, count - 1);
+    if (character.length == 0) return {};
+    if (!character.valid || IsEightBitControl(character.value)) return Used(1, Key(CharacterKey(Esc)));
+    return Used(1 + character.length, UnknownKey());
 }
 
 FrontDecoding DecodeEscape(const uint8_t* bytes, int count, bool eightBit) {
@@ -351,9 +402,10 @@ FrontDecoding DecodeEscape(const uint8_t* bytes, int count, bool eightBit) {
     if (next == '[') return DecodeCsi(bytes, count, 2);
     if (next == 'O') return DecodeSs3(bytes, count, 2);
     if (StartsTerminalString(next)) return DecodeTerminalString(bytes, count, 2, eightBit);
-    if (next > 0x20 && next < Delete) return Used(2, AltKey(next));
-    // ESC before a control byte or another ESC is Esc alone; the byte is
-    // decoded on its own.
+    if (next >= 0x20 && next < Delete) return Used(2, AltKey(next));
+    if (next > Delete) return DecodeEscapeBeforeCharacter(bytes, count, eightBit);
+    // ESC before a control byte, DEL or another ESC is Esc alone; the byte
+    // is decoded on its own.
     return Used(1, Key(CharacterKey(Esc)));
 }
 
@@ -383,30 +435,18 @@ DecodedInput TypedUnicodeCharacter(char32_t character) {
 
 // A UTF-8 sequence of two to four bytes. A stray or invalid byte is dropped
 // alone; a sequence broken off by a byte that does not continue it is
-// dropped and decoding goes on at that byte.
+// dropped and decoding goes on at that byte. The 8-bit CSI and SS3 are
+// controls in UTF-8 too, as U+009B and U+008F or as their lone bytes (which
+// are no UTF-8 at all): never text.
 FrontDecoding DecodeUtf8(const uint8_t* bytes, int count) {
-    uint8_t lead = bytes[0];
-    int length = 0;
-    char32_t character = 0;
-    char32_t smallest = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, character = lead & 0x1F, smallest = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, character = lead & 0x0F, smallest = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, character = lead & 0x07, smallest = 0x10000;
-    } else {
-        return UsedForNothing(1);
-    }
-    for (int i = 1; i < length; ++i) {
-        if (i >= count) return {};
-        if ((bytes[i] & 0xC0) != 0x80) return UsedForNothing(i);
-        character = (character << 6) | (bytes[i] & 0x3F);
-    }
-    bool surrogate = character >= 0xD800 && character <= 0xDFFF;
-    if (character >= smallest && character <= 0x10FFFF && !surrogate)
-        return Used(length, TypedUnicodeCharacter(character));
-    return UsedForNothing(length);
+    if (bytes[0] == EightBitCsi) return DecodeCsi(bytes, count, 1);
+    if (bytes[0] == EightBitSs3) return DecodeSs3(bytes, count, 1);
+    Utf8Character character = ScanUtf8(bytes, count);
+    if (character.length == 0) return {};
+    if (!character.valid) return UsedForNothing(character.length);
+    if (character.value == EightBitCsi) return DecodeCsi(bytes, count, 2);
+    if (character.value == EightBitSs3) return DecodeSs3(bytes, count, 2);
+    return Used(character.length, TypedUnicodeCharacter(character.value));
 }
 
 // A terminal that is not in UTF-8 mode sends 8-bit controls (CSI, SS3 and
@@ -421,37 +461,87 @@ FrontDecoding DecodeEightBit(const uint8_t* bytes, int count) {
     return Used(1, TypedUnicodeCharacter(byte));
 }
 
-// The longest of the terminal's own key strings at the front of `bytes`;
-// 0 bytes when the front is the start of one of them and may grow into it,
-// -1 when none fits.
-FrontDecoding MatchTerminalKey(const InputDecoder& decoder, const uint8_t* bytes, int count) {
-    FrontDecoding best{-1, {}};
-    bool mayGrow = false;
-    for (const KeyString& entry : decoder.terminalKeys) {
-        int length = static_cast<int>(entry.bytes.size());
-        int compared = std::min(length, count);
-        if (std::memcmp(entry.bytes.data(), bytes, static_cast<size_t>(compared)) != 0) continue;
-        if (length > count) {
-            mayGrow = true;
-        } else if (length > best.used) {
-            best = Used(length, Key(entry.key));
-        }
-    }
-    if (best.used < 0 && mayGrow) return {};
-    return best;
+// How one of the terminal's key strings lies at the front of the bytes.
+// In UTF-8 an 8-bit control that leads it may come as its two bytes.
+enum KeyStringFit : uint8_t {
+    KeyStringDiffers,
+    KeyStringBegun,     // the bytes so far are its start
+    KeyStringComplete,  // all of it, in `length` bytes
+};
+
+KeyStringFit FitKeyString(const std::string& key, const uint8_t* bytes, int count, bool utf8, int& length) {
+    auto lead = static_cast<uint8_t>(key[0]);
+    int skipped = utf8 && IsEightBitControl(lead) && bytes[0] == 0xC2 ? 1 : 0;
+    length = static_cast<int>(key.size()) + skipped;
+    int compared = std::min(length, count) - skipped;
+    if (std::memcmp(key.data(), bytes + skipped, static_cast<size_t>(compared)) != 0) return KeyStringDiffers;
+    return length > count ? KeyStringBegun : KeyStringComplete;
 }
 
-// Decodes one key, report or control byte at the front of `bytes`: the
-// bytes it used and what they stand for, or 0 bytes when they are the start
-// of something incomplete.
-FrontDecoding DecodeFront(const InputDecoder& decoder, const uint8_t* bytes, int count) {
-    FrontDecoding terminalKey = MatchTerminalKey(decoder, bytes, count);
-    if (terminalKey.used >= 0) return terminalKey;
+// The longest of the terminal's own key strings complete at the front
+// (used -1 when none is), and whether a longer one may still come.
+struct TerminalKeyMatch {
+    FrontDecoding longest{-1, {}};
+    bool mayGrow = false;
+};
+
+TerminalKeyMatch MatchTerminalKey(const InputDecoder& decoder, const uint8_t* bytes, int count) {
+    TerminalKeyMatch match;
+    for (const KeyString& entry : decoder.terminalKeys) {
+        int length = 0;
+        KeyStringFit fit = FitKeyString(entry.bytes, bytes, count, decoder.utf8, length);
+        if (fit == KeyStringBegun) match.mayGrow = true;
+        if (fit == KeyStringComplete && length > match.longest.used) match.longest = Used(length, Key(entry.key));
+    }
+    return match;
+}
+
+// The decoder's own forms at the front: its tables, mouse reports, text.
+FrontDecoding DecodeOwnForm(const InputDecoder& decoder, const uint8_t* bytes, int count) {
     uint8_t byte = bytes[0];
     if (byte == Esc) return DecodeEscape(bytes, count, !decoder.utf8);
     if (byte < 0x80) return Used(1, DecodeSingleByte(byte));
     if (!decoder.utf8) return DecodeEightBit(bytes, count);
     return DecodeUtf8(bytes, count);
+}
+
+// ESC [ M (or CSI M) lies within the first `length` bytes: the old mouse
+// report's start, whose three bytes after it have no end mark to wait for.
+bool CoversOldMouseReport(const uint8_t* bytes, int length) {
+    if (length >= 3 && bytes[0] == Esc && bytes[1] == '[' && bytes[2] == 'M') return true;
+    return length >= 2 && bytes[0] == EightBitCsi && bytes[1] == 'M';
+}
+
+// What is left at the front when no more bytes will join it: a lone Esc is
+// the Esc key, any other incomplete start is dropped.
+FrontDecoding SettleIncompleteFront(const uint8_t* bytes, int count) {
+    if (count == 1 && bytes[0] == Esc) return Used(1, Key(CharacterKey(Esc)));
+    return UsedForNothing(count);
+}
+
+// Decodes one key, report or control byte at the front of `bytes`: the
+// bytes it used and what they stand for, or 0 bytes when they are the start
+// of something incomplete. `settling`: the deadline passed, no more bytes
+// will join these, and whatever is at the front is decided now.
+//
+// The terminal's own key strings and the decoder's own forms compete, and
+// the longest complete one wins; where the two are as long, the terminal's
+// string wins. While a longer one may still come (one of the terminal's
+// strings, or a sequence of the decoder's own, such as a mouse report, that
+// is not complete yet) the front waits for more within the Esc delay, even
+// when a shorter string is complete already: one terminal's Enter (ESC [)
+// is the start of its function keys and of every mouse report. The old
+// mouse report is not waited for behind a complete string of the terminal
+// that covers its ESC [ M: that string is the terminal's key.
+FrontDecoding DecodeFront(const InputDecoder& decoder, const uint8_t* bytes, int count, bool settling) {
+    TerminalKeyMatch terminalKey = MatchTerminalKey(decoder, bytes, count);
+    if (terminalKey.mayGrow && !settling) return {};
+    FrontDecoding own = DecodeOwnForm(decoder, bytes, count);
+    FrontDecoding longest = terminalKey.longest;
+    if (longest.used < 0) return own.used == 0 && settling ? SettleIncompleteFront(bytes, count) : own;
+    if (own.used > longest.used) return own;
+    if (own.used == 0 && !settling && !CoversOldMouseReport(bytes, longest.used)) return {};
+    return longest;
 }
 
 // Swallows the rest of an over-long sequence up to and with its final byte;
@@ -506,7 +596,7 @@ void TakeInputByte(InputDecoder& decoder, uint8_t byte) {
 
 DecodedInput NextDecodedInput(InputDecoder& decoder) {
     if (decoder.tailLength == 0) return DecodedInput{};
-    FrontDecoding front = DecodeFront(decoder, decoder.tail, decoder.tailLength);
+    FrontDecoding front = DecodeFront(decoder, decoder.tail, decoder.tailLength, false);
     if (front.used > 0) {
         DropTailFront(decoder, front.used);
         return front.input;
@@ -527,12 +617,21 @@ void NoteInputArrival(InputDecoder& decoder, int64_t nowMs) {
 
 DecodedInput ExpireInput(InputDecoder& decoder, int64_t nowMs) {
     if (!InputPending(decoder) || nowMs < decoder.deadlineMs) return DecodedInput{};
-    bool loneEscape = decoder.tailLength == 1 && decoder.tail[0] == Esc;
-    decoder.tailLength = 0;
-    decoder.skipping = SkippingNothing;
-    decoder.stringSawEscape = false;
-    decoder.deadlineMs = -1;
-    return loneEscape ? Key(CharacterKey(Esc)) : Nothing();
+    if (decoder.skipping != SkippingNothing) {
+        // The rest of an over-long sequence or string never came.
+        decoder.tailLength = 0;
+        decoder.skipping = SkippingNothing;
+        decoder.stringSawEscape = false;
+    }
+    DecodedInput input = Nothing();
+    if (decoder.tailLength > 0) {
+        FrontDecoding front = DecodeFront(decoder, decoder.tail, decoder.tailLength, true);
+        DropTailFront(decoder, front.used);
+        input = front.input;
+    }
+    // What is left behind the settled front is due as well.
+    if (decoder.tailLength == 0) decoder.deadlineMs = -1;
+    return input;
 }
 
 int64_t InputDeadlineMs(const InputDecoder& decoder) { return InputPending(decoder) ? decoder.deadlineMs : -1; }

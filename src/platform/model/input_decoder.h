@@ -50,8 +50,8 @@ struct DecodedInput {
 };
 
 // A key as the running terminal's own description says it sends it. These
-// are checked before the decoder's own tables, so that where the two
-// disagree the terminal wins.
+// compete with the decoder's own tables: the longer complete sequence wins,
+// and where the two are as long and disagree, the terminal wins.
 struct KeyString {
     std::string bytes;
     uint16_t key;
@@ -82,9 +82,9 @@ struct InputDecoder {
 };
 
 // Takes one byte onto the tail; then NextDecodedInput gives what it
-// completed. Call ExpireInput(nowMs) first for each batch of bytes, so a
-// tail whose time ran out is settled before new bytes could join it, and
-// NoteInputArrival(nowMs) after it.
+// completed. Settle the tail with ExpireInput first for each batch of bytes,
+// so a tail whose time ran out is settled before new bytes could join it,
+// and call NoteInputArrival(nowMs) after it.
 void TakeInputByte(InputDecoder& decoder, uint8_t byte);
 
 // The next decoded input at the front of the tail, taken off it, or
@@ -95,9 +95,11 @@ DecodedInput NextDecodedInput(InputDecoder& decoder);
 // waits escapeDelayMs for the rest.
 void NoteInputArrival(InputDecoder& decoder, int64_t nowMs);
 
-// Settles an incomplete tail whose deadline has passed at `nowMs`: a lone
-// Esc becomes the Esc key; anything else is dropped (DecodedNothing).
-// DecodedNeedMore when nothing was due.
+// Settles a tail whose deadline has passed at `nowMs`, one input a call:
+// the longest of the terminal's key strings at its front, even where a
+// longer one could have followed; a lone Esc becomes the Esc key; anything
+// else incomplete is dropped (DecodedNothing). Call it again until it gives
+// DecodedNeedMore: what follows a settled front is due as well.
 DecodedInput ExpireInput(InputDecoder& decoder, int64_t nowMs);
 
 // The time at which an incomplete tail expires, or -1 when none waits.

@@ -43,8 +43,9 @@ extern KeyboardState Keyboard;
 enum ScanCode : uint8_t {
     ScanCtrlSpace = 3,
     ScanShiftTab = 15,
-    ScanAltQ = 16,  // the letter keys' own codes: Q..P 16..25, A..L 30..38, Z..M 44..50
-    ScanF1 = 59,    // F1..F10 are 59..68
+    ScanAltQ = 16,   // the letter keys' own codes: Q..P 16..25, A..L 30..38, Z..M 44..50
+    ScanSpace = 57,  // Alt with space: the space with this scan code
+    ScanF1 = 59,     // F1..F10 are 59..68
     ScanHome = 71,
     ScanUp = 72,
     ScanPageUp = 73,
