@@ -46,6 +46,7 @@ TEST_F(InputDecoderTest, EveryKeyFormGivesItsKeyCode) {
         const char* name;
         std::string bytes;
         std::vector<uint16_t> keys;
+        bool utf8 = true;  // else a terminal that sends 8-bit controls and Latin-1
     } cases[] = {
         {"printable", "Hp ~0", {'H', 'p', ' ', '~', '0'}},
         {"enter as CR and as LF", "\r\n", {13, 13}},
@@ -146,41 +147,25 @@ TEST_F(InputDecoderTest, EveryKeyFormGivesItsKeyCode) {
         {"sequence broken off by enter", "\x1b[12\r", {13}},
         {"endless sequence swallowed", "\x1b[" + std::string(200, '1') + "~x", {'x'}},
         {"endless sequence ended by a control byte", "\x1b[" + std::string(100, ';') + "\ty", {9, 'y'}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ResetScriptedTerminal();
-        Feed(c.bytes);
-        EXPECT_EQ(PendingInputDeadlineMs(), -1);
-        EXPECT_EQ(TakeKeys(), c.keys);
-    }
-}
-
-// A terminal that is not in UTF-8 mode: Latin-1 characters and 8-bit
-// controls as single bytes.
-TEST_F(InputDecoderTest, EightBitFormsOutsideUtf8) {
-    struct Case {
-        const char* name;
-        std::string bytes;
-        std::vector<uint16_t> keys;
-    } cases[] = {
-        {"latin-1 letters are typed", "\xe4\xf6", {0x84, 0x94}},
-        {"alt with a latin-1 letter is one keystroke", "\x1b\xf6\x1b\xe4", {Unknown, Unknown}},
-        {"8-bit csi and ss3",
+        {"outside utf-8: latin-1 letters are typed", "\xe4\xf6", {0x84, 0x94}, false},
+        {"outside utf-8: alt with a latin-1 letter is one keystroke", "\x1b\xf6\x1b\xe4", {Unknown, Unknown}, false},
+        {"outside utf-8: 8-bit csi and ss3",
          "\x9b"
          "A\x8f"
          "P",
-         {Ext(ScanUp), F(1)}},
-        {"esc before an 8-bit csi is esc, then the key",
+         {Ext(ScanUp), F(1)},
+         false},
+        {"outside utf-8: esc before an 8-bit csi is esc, then the key",
          "\x1b\x9b"
          "A",
-         {27, Ext(ScanUp)}},
+         {27, Ext(ScanUp)},
+         false},
     };
-    TerminalInputForm form;
-    form.utf8 = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ResetScriptedTerminal();
+        TerminalInputForm form;
+        form.utf8 = c.utf8;
         UseTerminalInputForm(form);
         Feed(c.bytes);
         EXPECT_EQ(PendingInputDeadlineMs(), -1);
