@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/model/name_quoting.h"
+
 #ifndef ORNIVAD_VERSION
 #define ORNIVAD_VERSION "unknown"
 #endif
@@ -87,6 +89,9 @@ struct ParseState {
     bool directoryOption = false;
 };
 
+// What the user typed, in single quotes, with its controls escaped.
+std::string Quoted(const std::string& typed) { return QuoteName(typed, NameQuotes::Always); }
+
 void SetProblem(CommandLine& line, std::string problem) {
     if (line.problem.empty()) line.problem = std::move(problem);
 }
@@ -96,7 +101,7 @@ void TakeExportKind(ParseState& state, RunMode mode, const char* word) {
     state.line.mode = mode;
     std::optional<RecordKind> kind = RecordKindNamed(word);
     if (!kind) {
-        SetProblem(state.line, std::string("unknown KIND '") + word + "' (hosts, decks or deckers)");
+        SetProblem(state.line, "unknown KIND " + Quoted(word) + " (hosts, decks or deckers)");
         return;
     }
     state.line.kind = *kind;
@@ -126,8 +131,8 @@ std::string OffendingOption(char* const argv[], int index) {
 // argument given one ("--help=x").
 std::string RefusedOption(char* const argv[], int index) {
     std::string option = OffendingOption(argv, index);
-    if (optopt != 0 && IsOptionCode(optopt)) return "option '" + option + "' takes no argument";
-    return "unknown option '" + option + "'";
+    if (optopt != 0 && IsOptionCode(optopt)) return "option " + Quoted(option) + " takes no argument";
+    return "unknown option " + Quoted(option);
 }
 
 void TakeOption(ParseState& state, int code, char* const argv[]) {
@@ -142,7 +147,7 @@ void TakeOption(ParseState& state, int code, char* const argv[]) {
             line.hasFolder = true;
             line.folder = optarg;
             break;
-        case ':': SetProblem(line, "option '" + OffendingOption(argv, optind) + "' needs an argument"); break;
+        case ':': SetProblem(line, "option " + Quoted(OffendingOption(argv, optind)) + " needs an argument"); break;
         default: SetProblem(line, RefusedOption(argv, optind)); break;
     }
 }
@@ -152,20 +157,20 @@ void TakeOperands(ParseState& state, const std::vector<std::string>& operands) {
     CommandLine& line = state.line;
     if (line.mode == RunMode::Screen) {
         size_t folders = operands.size() + (state.directoryOption ? 1 : 0);
-        if (folders > 1) SetProblem(line, "one DIR at most: '" + operands.back() + "' is a second one");
+        if (folders > 1) SetProblem(line, "one DIR at most: " + Quoted(operands.back()) + " is a second one");
         if (!operands.empty()) {
             line.hasFolder = true;
             line.folder = operands.front();
         }
     } else if (line.mode == RunMode::Print) {
         if (operands.size() > 1)
-            SetProblem(line, "--print takes one NAME at most: '" + operands[1] + "' is a second one");
+            SetProblem(line, "--print takes one NAME at most: " + Quoted(operands[1]) + " is a second one");
         if (!operands.empty()) {
             line.hasName = true;
             line.name = operands.front();
         }
     } else if (!operands.empty()) {
-        SetProblem(line, "--json takes no NAME or DIR: '" + operands.front() + "' (use -C DIR for a folder)");
+        SetProblem(line, "--json takes no NAME or DIR: " + Quoted(operands.front()) + " (use -C DIR for a folder)");
     }
 }
 

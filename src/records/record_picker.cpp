@@ -9,6 +9,7 @@
 
 #include "platform/host/files.h"
 #include "platform/model/console.h"
+#include "platform/model/name_quoting.h"
 #include "platform/run/runtime.h"
 #include "records/name_window.h"
 #include "records/record_formats.h"
@@ -78,7 +79,7 @@ uint64_t CountLongFileRecords(RecordFile& file, uint16_t recordSize, uint8_t* bu
     uint64_t count = size / recordSize;
     if (count > MaxListedRecords) {
         StopOnRunError(EFBIG, PlaceTooManyRecords,
-                       file.systemPath + ": the file holds " + std::to_string(count) +
+                       QuoteName(file.systemPath) + ": the file holds " + std::to_string(count) +
                            " records; a list can show at most " + std::to_string(MaxListedRecords) +
                            "; the file is not a record file of this kind or is damaged");
     }

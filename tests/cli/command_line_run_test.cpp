@@ -12,20 +12,14 @@
 #include <vector>
 
 #include "cli/program_run.h"
+#include "record_makers.h"
 #include "zvk_writer/zvk_writer.h"
 
 namespace {
 
 using Json = nlohmann::json;
 
-DeckerRecord Decker(std::string_view utf8Name, int skill) {
-    DeckerRecord decker;
-    decker.name = Cp437Text(utf8Name);
-    decker.computerSkill = static_cast<int8_t>(skill);
-    return decker;
-}
-
-ZvkContents TwoDeckers() { return {{}, {}, {Decker("Kröte", -128), Decker("Zahnrad", 3)}}; }
+ZvkContents TwoDeckers() { return {{}, {}, {MakeDecker(Cp437FromUtf8("Kröte"), -128), MakeDecker("Zahnrad", 3)}}; }
 
 const char* const TwoDeckersPrinted = "Name: Kröte\nComputer Skill: -128\n\nName: Zahnrad\nComputer Skill: 3\n";
 
@@ -78,7 +72,7 @@ TEST(CommandLineRunTest, FailuresSayWhatInOneLineAndEndWithTheirCode) {
     std::filesystem::remove(folder.path + "/zvk/Hosts.zvk");
     std::filesystem::create_directories(folder.path + "/damaged/zvk");
     ASSERT_TRUE(WriteFileBytes(folder.path + "/damaged/zvk/Decker.zvk",
-                               JoinRecords({EncodeDeckerRecord(Decker("Ganz", 1)), RecordBytes(5, 0)})));
+                               JoinRecords({EncodeDeckerRecord(MakeDecker("Ganz", 1)), RecordBytes(5, 0)})));
     std::filesystem::create_directories(folder.path + "/folder-as-file/zvk/Decker.zvk");
     std::filesystem::create_directories(folder.path + "/no-zvk");
     std::filesystem::create_directories(folder.path + "/no-file/zvk");
@@ -142,6 +136,104 @@ TEST(CommandLineRunTest, FailuresSayWhatInOneLineAndEndWithTheirCode) {
         EXPECT_EQ(LineCount(run.err), c.lines);
         if (c.lines == 2) {
             EXPECT_EQ(run.err.substr(run.err.find('\n') + 1, 15), "Usage: ornivad ");
+        }
+    }
+}
+
+// Whether every line of `text` is printable UTF-8: no byte below 0x20 but
+// the line ends, no DEL, no C1 control, no byte that is no UTF-8.
+bool OnlyPrintableLines(const std::string& text) {
+    for (size_t at = 0; at < text.size();) {
+        unsigned char byte = static_cast<unsigned char>(text[at]);
+        if (byte == '\n' || (byte >= 0x20 && byte < 0x7F)) {
+            ++at;
+            continue;
+        }
+        size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 0;
+        if (length == 0 || byte > 0xF4 || at + length > text.size()) return false;
+        char32_t code = byte & (0x7F >> length);
+        for (size_t i = 1; i < length; ++i) {
+            unsigned char next = static_cast<unsigned char>(text[at + i]);
+            if ((next & 0xC0) != 0x80) return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (code <= 0x9F || (length == 3 && code < 0x800) || (length == 4 && code < 0x10000) ||
+            (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+            return false;
+        at += length;
+    }
+    return true;
+}
+
+// A name made to attack the terminal that shows standard error, in each
+// place where a name is written: the line shows it escaped in the shell's
+// $'...' form, stays one line (two with the usage line), and sends no
+// control byte.
+TEST(CommandLineRunTest, HostileNamesAreWrittenEscapedInEveryMessage) {
+    struct Name {
+        const char* what;
+        std::string bytes;
+        std::string shown;  // the name's part of the $'...' form
+    };
+    const Name names[] = {
+        {"a window title", "esc\033]0;pwned\007dir", "esc\\033]0;pwned\\007dir"},
+        {"a CSI sequence", "csi\x1b[2J", "csi\\033[2J"},
+        {"a C1 CSI in UTF-8", "c1\302\2332J", "c1\\302\\2332J"},
+        {"a lone 0x9B", "lone\2332J", "lone\\2332J"},
+        {"a newline", "two\nlines", "two\\nlines"},
+        {"DEL", "del\x7f", "del\\177"},
+        {"a tab", "tab\tx", "tab\\tx"},
+    };
+    struct Place {
+        const char* what;
+        int status;
+        size_t lines;
+        std::vector<std::string> (*args)(const std::string& folder, const std::string& name);
+    };
+    const Place
+        places[] =
+            {
+                {"a folder without zvk", 3, 1,
+                 [](const std::string& folder, const std::string& name) -> std::vector<std::string> {
+                     std::filesystem::create_directories(folder + "/" + name);
+                     return {"-C", folder + "/" + name, "--json", "deckers"};
+                 }},
+                {"a record file that is a folder", 5, 1,
+                 [](const std::string& folder, const std::string& name) -> std::vector<std::string> {
+                     std::filesystem::create_directories(folder + "/" + name + "/zvk/Decker.zvk");
+                     return {"-C", folder + "/" + name, "--print", "deckers"};
+                 }},
+                {"an unknown option", 64, 2,
+                 [](const std::string&, const std::string& name) -> std::vector<std::string> { return {"--" + name}; }},
+                {"an option without its argument", 64, 2,
+                 [](const std::string&, const std::string& name) -> std::vector<std::string> {
+                     return {"--" + name, "--json"};
+                 }},
+                {"an unknown KIND", 64, 2,
+                 [](const std::string&, const std::string& name) -> std::vector<std::string> {
+                     return {"--json", name};
+                 }},
+                {"a second DIR", 64, 2,
+                 [](const std::string&, const std::string& name) -> std::vector<std::string> {
+                     return {".", name};
+                 }},
+                {"a NAME after --json", 64, 2,
+                 [](const std::string&, const std::string& name) -> std::vector<std::string> {
+                     return {"--json", "hosts", name};
+                 }},
+            };
+    for (const Place& place : places) {
+        for (const Name& name : names) {
+            SCOPED_TRACE(std::string(place.what) + ", " + name.what);
+            ScratchFolder folder;
+            ProgramRun run = RunOrnivad({place.args(folder.path, name.bytes), folder.path});
+            EXPECT_TRUE(run.exited);
+            EXPECT_EQ(run.status, place.status);
+            EXPECT_EQ(run.out, "");
+            EXPECT_TRUE(OnlyPrintableLines(run.err)) << run.err;
+            EXPECT_NE(run.err.find("$'"), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find(name.shown), std::string::npos) << run.err;
+            EXPECT_EQ(LineCount(run.err), place.lines) << run.err;
         }
     }
 }
@@ -256,7 +348,8 @@ ZvkContents RoundTripContents() {
     }
     deck.valueNames[1] = MakeText("Computerfertigkeit des Deckers");
     contents.decks = {deck};
-    contents.deckers = {Decker("Kröte", -128), Decker("", 0), Decker(std::string(127, 'n'), 127)};
+    contents.deckers = {MakeDecker(Cp437FromUtf8("Kröte"), -128), MakeDecker("", 0),
+                        MakeDecker(std::string(127, 'n'), 127)};
     return contents;
 }
 
@@ -371,7 +464,7 @@ TEST(JsonRoundTripTest, OverLongLengthBytesComeBackCutAndFlagged) {
     ScratchFolder folder;
     RecordBytes host = EncodeHostRecord(RoundTripContents().hosts[0], 'f');
     host[0] = 200;
-    RecordBytes decker = EncodeDeckerRecord(Decker("Kröte", 1), 'f');
+    RecordBytes decker = EncodeDeckerRecord(MakeDecker(Cp437FromUtf8("Kröte"), 1), 'f');
     decker[0] = 255;
     std::filesystem::create_directories(folder.path + "/zvk");
     ASSERT_TRUE(WriteFileBytes(folder.path + "/zvk/Hosts.zvk", host));

@@ -72,7 +72,7 @@ TEST(CommandLineTest, FormsRefusedSayWhy) {
         {{"--bogus=3"}, "unknown option '--bogus'"},
         {{"-hx"}, "unknown option '-x'"},
         {{"--help", "-xh"}, "unknown option '-x'"},
-        {{"-\x01"}, "unknown option '-\x01'"},
+        {{"-\x01"}, "unknown option $'-\\001'"},  // a control is escaped
         // An option that takes no argument given one is named as typed, not
         // as its short letter.
         {{"--help=x"}, "option '--help' takes no argument"},

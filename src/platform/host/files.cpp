@@ -15,6 +15,7 @@
 #include <limits>
 
 #include "platform/host/error_codes.h"
+#include "platform/model/name_quoting.h"
 
 namespace {
 
@@ -321,7 +322,7 @@ int CloseRecordFile(RecordFile& file) {
 }
 
 std::string DescribeFileError(const RecordFile& file, int code) {
-    std::string path = file.systemPath.empty() ? SystemSeparators(file.name) : file.systemPath;
+    std::string path = QuoteName(file.systemPath.empty() ? SystemSeparators(file.name) : file.systemPath);
     if (code == RunCodeShortRead && file.size < file.openedSize) {
         return path + ": the file became shorter while it was in use (it is " + std::to_string(file.size) +
                " bytes long now, " + std::to_string(file.openedSize) +

@@ -81,7 +81,7 @@ int ReadRecordsAt(RecordFile& file, uint64_t first, uint32_t count, uint8_t* buf
 int CloseRecordFile(RecordFile& file);
 
 // One line for the user after `code` came from an operation on `file`: the
-// path, the system's reason and what to do, e.g.
+// path (quoted by name_quoting.h), the system's reason and what to do, e.g.
 // "/home/ada/zvk/Hosts.zvk: No such file or directory (...)". A short read
 // of a file that is shorter now than when it was opened says so, with the
 // size it has now, rather than calling the file damaged.
