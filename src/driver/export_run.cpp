@@ -56,9 +56,10 @@ int RunExport(const CommandLine& line) {
         WriteErrorLine(read.message);
         return read.code;
     }
-    if (int err = WriteStandardOutput(ExportText(line, read.records)); err != 0) {
+    std::string text = ExportText(line, read.records);
+    if (int err = WriteStandardOutput(text); err != 0) {
         WriteErrorLine(std::string("ornivad: standard output: ") + std::strerror(err));
         return RunCodeForSystemError(err);
     }
-    return 0;
+    return line.hasName && text.empty() ? NoRecordMatchedStatus : 0;
 }

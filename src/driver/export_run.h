@@ -9,6 +9,10 @@
 #include "driver/command_line.h"
 #include "driver/sheet_print.h"
 
+// The status of --print NAME when no record has that name, as grep's for
+// no line found: nothing is written.
+constexpr int NoRecordMatchedStatus = 1;
+
 struct RecordFileRead {
     int code = 0;         // 0, or the run-time code of the failed operation
     std::string message;  // one line for standard error when `code` is not 0
@@ -20,7 +24,7 @@ struct RecordFileRead {
 RecordFileRead ReadAllRecords(RecordKind kind);
 
 // The whole export for `line` (RunMode::Print or RunMode::Json); returns
-// the exit status: 0, or the code of a failed file operation. A reader
-// that closes standard output early ends the process by SIGPIPE, quietly,
-// as other filters end.
+// the exit status: 0, NoRecordMatchedStatus, or the code of a failed file
+// operation. A reader that closes standard output early ends the process by
+// SIGPIPE, quietly, as other filters end.
 int RunExport(const CommandLine& line);

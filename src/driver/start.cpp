@@ -3,20 +3,37 @@
 // error work in pipes and scripts.
 #include "driver/start.h"
 
+#include <cstring>
 #include <string>
 
 #include "driver/command_line.h"
 #include "driver/data_folder.h"
 #include "driver/export_run.h"
 #include "driver/main_menu.h"
+#include "platform/host/error_codes.h"
 #include "platform/host/terminal.h"
 #include "platform/run/runtime.h"
+
+namespace {
+
+// --help and --version go out as an export's output does: a reader that
+// stops early ends the program quietly, and a write that fails (a full
+// disk, a closed standard output) gives one line and that error's status.
+int WriteTextForUser(const std::string& text) {
+    EndOnClosedPipe();
+    int err = WriteStandardOutput(text);
+    if (err == 0) return 0;
+    WriteStandardError(std::string("ornivad: standard output: ") + std::strerror(err) + "\n");
+    return RunCodeForSystemError(err);
+}
+
+}  // namespace
 
 int StartFromCommandLine(int argc, char* const argv[]) {
     CommandLine line = ParseCommandLine(argc, argv);
     switch (line.mode) {
-        case RunMode::Help: WriteStandardOutput(HelpText()); return 0;
-        case RunMode::Version: WriteStandardOutput(VersionText()); return 0;
+        case RunMode::Help: return WriteTextForUser(HelpText());
+        case RunMode::Version: return WriteTextForUser(VersionText());
         case RunMode::Usage: WriteStandardError(UsageErrorText(line.problem)); return UsageErrorStatus;
         default: break;
     }

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -268,15 +269,63 @@ TEST(CommandLineRunTest, EveryFormOfDirReadsTheSameFolder) {
     }
 }
 
+// A NAME that no record has is status 1 with nothing written, as grep
+// ends when no line matches; without a NAME an empty file is no failure.
 TEST(CommandLineRunTest, PrintWithANameWritesOnlyThoseRecords) {
     ScratchFolder folder;
     ASSERT_TRUE(WriteZvkFolder(folder.path, TwoDeckers()));
-    ProgramRun run = RunOrnivad({{"--print", "deckers", "KRÖTE"}, folder.path});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "Name: Kröte\nComputer Skill: -128\n");
-    run = RunOrnivad({{"--print", "deckers", "Niemand"}, folder.path});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+    } cases[] = {
+        {{"--print", "deckers", "KRÖTE"}, 0, "Name: Kröte\nComputer Skill: -128\n"},
+        {{"--print", "deckers", "Niemand"}, 1, ""},
+        {{"--print", "deckers", ""}, 1, ""},
+        {{"--print", "decks"}, 0, ""},
+        {{"--print", "decks", "Kröte"}, 1, ""},
+        {{"--json", "decks"}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        std::string label;
+        for (const std::string& a : c.args) label += "[" + a + "]";
+        SCOPED_TRACE(label);
+        ProgramRun run = RunOrnivad({c.args, folder.path});
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+// Standard output that cannot be written: a full disk (/dev/full) or a
+// closed descriptor. Help, version and the exports alike say so in one
+// line and end with that error's status.
+TEST(CommandLineRunTest, AnOutputThatCannotBeWrittenSaysSoInOneLine) {
+    ScratchFolder folder;
+    ASSERT_TRUE(WriteZvkFolder(folder.path, TwoDeckers()));
+    using Output = ProgramOptions::Output;
+    struct Case {
+        std::vector<std::string> args;
+        Output output;
+        int status;
+        const char* err;
+    } cases[] = {
+        {{"--help"}, Output::Full, ENOSPC, "ornivad: standard output: No space left on device\n"},
+        {{"--version"}, Output::Full, ENOSPC, "ornivad: standard output: No space left on device\n"},
+        {{"--print", "deckers"}, Output::Full, ENOSPC, "ornivad: standard output: No space left on device\n"},
+        {{"--help"}, Output::Closed, EBADF, "ornivad: standard output: Bad file descriptor\n"},
+        {{"-V"}, Output::Closed, EBADF, "ornivad: standard output: Bad file descriptor\n"},
+        {{"--json", "deckers"}, Output::Closed, EBADF, "ornivad: standard output: Bad file descriptor\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + (c.output == Output::Full ? " >/dev/full" : " >&-"));
+        ProgramOptions options{c.args, folder.path};
+        options.output = c.output;
+        ProgramRun run = RunOrnivad(options);
+        EXPECT_TRUE(run.exited);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, c.err);
+    }
 }
 
 // The demo data maker takes --help as help, not as the folder's name; only

@@ -21,6 +21,8 @@ constexpr int TimeLimitMs = 10000;
     int devNull = open("/dev/null", O_RDONLY);
     dup2(devNull, STDIN_FILENO);
     dup2(outWrite, STDOUT_FILENO);
+    if (options.output == ProgramOptions::Output::Full) dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO);
+    if (options.output == ProgramOptions::Output::Closed) close(STDOUT_FILENO);
     dup2(errWrite, STDERR_FILENO);
     signal(SIGPIPE, options.ignoreSigpipe ? SIG_IGN : SIG_DFL);
     if (chdir(options.workingDirectory.c_str()) != 0) _exit(126);

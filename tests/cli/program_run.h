@@ -24,6 +24,9 @@ struct ProgramOptions {
     // `| head -c N` does.
     size_t closeOutputAfter = static_cast<size_t>(-1);
     bool ignoreSigpipe = false;  // start the child with SIGPIPE ignored
+    // Where the child's standard output goes: the pipe read into `out`,
+    // /dev/full (every write fails with ENOSPC), or nowhere (closed).
+    enum class Output { Pipe, Full, Closed } output = Output::Pipe;
 };
 
 // Runs `options.program`, ornivad unless told otherwise.
