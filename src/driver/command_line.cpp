@@ -27,6 +27,7 @@ enum OptionCode : int {
     OptionDirectory = 'C',
     OptionPrint = 256,
     OptionJson,
+    OptionNames,
 };
 
 struct OptionEntry {
@@ -41,6 +42,7 @@ struct OptionEntry {
 constexpr OptionEntry OptionEntries[] = {
     {"print",     required_argument, OptionPrint,     "    --print KIND [NAME]", "write each record's sheet as UTF-8 text"},
     {"json",      required_argument, OptionJson,      "    --json KIND",         "write each record as one line of JSON"},
+    {"names",     required_argument, OptionNames,     "    --names KIND",        "write each record's name, one a line"},
     {"directory", required_argument, OptionDirectory, "-C, --directory DIR",     "the folder that holds zvk (as DIR)"},
     {"help",      no_argument,       OptionHelp,      "-h, --help",              "show this help and exit"},
     {"version",   no_argument,       OptionVersion,   "-V, --version",           "show the version and exit"},
@@ -85,7 +87,7 @@ struct ParseState {
     CommandLine line;
     bool help = false;
     bool version = false;
-    int exportOptions = 0;  // --print and --json seen
+    int exportOptions = 0;  // --print, --json and --names seen
     bool directoryOption = false;
 };
 
@@ -142,6 +144,7 @@ void TakeOption(ParseState& state, int code, char* const argv[]) {
         case OptionVersion: state.version = true; break;
         case OptionPrint: TakeExportKind(state, RunMode::Print, optarg); break;
         case OptionJson: TakeExportKind(state, RunMode::Json, optarg); break;
+        case OptionNames: TakeExportKind(state, RunMode::Names, optarg); break;
         case OptionDirectory:
             state.directoryOption = true;
             line.hasFolder = true;
@@ -170,7 +173,9 @@ void TakeOperands(ParseState& state, const std::vector<std::string>& operands) {
             line.name = operands.front();
         }
     } else if (!operands.empty()) {
-        SetProblem(line, "--json takes no NAME or DIR: " + Quoted(operands.front()) + " (use -C DIR for a folder)");
+        const char* option = line.mode == RunMode::Names ? "--names" : "--json";
+        SetProblem(line, std::string(option) + " takes no NAME or DIR: " + Quoted(operands.front()) +
+                             " (use -C DIR for a folder)");
     }
 }
 
@@ -194,7 +199,7 @@ CommandLine ParseCommandLine(int argc, char* const argv[]) {
         if (code == -1) break;
         TakeOption(state, code, argv);
     }
-    if (state.exportOptions > 1) SetProblem(state.line, "one of --print and --json, once");
+    if (state.exportOptions > 1) SetProblem(state.line, "one of --print, --json and --names, once");
     std::vector<std::string> operands(argv + optind, argv + argc);
     TakeOperands(state, operands);
     CommandLine line = state.line;

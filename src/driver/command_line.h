@@ -18,6 +18,7 @@ enum class RunMode {
     Version,  // --version
     Print,    // --print KIND [NAME]
     Json,     // --json KIND
+    Names,    // --names KIND: the record names, for completion and scripts
     Usage,    // not understood: `problem` says why
 };
 

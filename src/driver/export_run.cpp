@@ -24,6 +24,7 @@ void WriteErrorLine(const std::string& line) { WriteStandardError(line + "\n"); 
 
 std::string ExportText(const CommandLine& line, const RecordBytesList& records) {
     if (line.mode == RunMode::Json) return JsonLines(line.kind, records);
+    if (line.mode == RunMode::Names) return NameLines(line.kind, records);
     return PrintedSheets(line.kind, records, line.hasName ? &line.name : nullptr);
 }
 

@@ -23,7 +23,7 @@ struct RecordFileRead {
 // order, read as the viewers read them.
 RecordFileRead ReadAllRecords(RecordKind kind);
 
-// The whole export for `line` (RunMode::Print or RunMode::Json); returns
+// The whole export for `line` (RunMode::Print, Json or Names); returns
 // the exit status: 0, NoRecordMatchedStatus, or the code of a failed file
 // operation. A reader that closes standard output early ends the process by
 // SIGPIPE, quietly, as other filters end.

@@ -30,3 +30,12 @@ std::string PrintedSheets(RecordKind kind, const RecordBytesList& records, const
     }
     return out;
 }
+
+std::string NameLines(RecordKind kind, const RecordBytesList& records) {
+    std::string out;
+    for (const std::vector<uint8_t>& record : records) {
+        Text name = DecodeRecordName(record.data(), RecordKindOf(kind).layout);
+        out += Utf8FromCp437(TextView(name)) + '\n';
+    }
+    return out;
+}

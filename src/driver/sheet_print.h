@@ -1,6 +1,6 @@
 // The text export (--print): each record's sheet, made by the same row
 // functions the screen writes (records/viewers.h), in UTF-8 for standard
-// output. record_json.h is the JSON export; export_run.h reads the file
+// output; and the names alone (--names). record_json.h is the JSON export; export_run.h reads the file
 // and writes the result.
 #pragma once
 
@@ -19,6 +19,10 @@ SheetRows SheetRowsOf(RecordKind kind, const uint8_t* bytes);
 // The record's name (host name, deck type, decker name) matches `name`
 // case-insensitively; no `name` matches every record.
 bool RecordNameMatches(RecordKind kind, const uint8_t* bytes, const std::string* name);
+
+// Each record's name (what NAME is matched against) in file order, one
+// line of UTF-8 each: what the bash completion offers after --print KIND.
+std::string NameLines(RecordKind kind, const RecordBytesList& records);
 
 // The sheets of the matching records in file order, each row a line of
 // UTF-8 and one empty line between two sheets. Rows longer than the

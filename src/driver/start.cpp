@@ -44,6 +44,7 @@ int StartFromCommandLine(int argc, char* const argv[]) {
             return change.code;
         }
     }
-    if (line.mode == RunMode::Print || line.mode == RunMode::Json) return RunExport(line);
+    if (line.mode == RunMode::Print || line.mode == RunMode::Json || line.mode == RunMode::Names)
+        return RunExport(line);
     RunToTheEnd(RunMainMenu);
 }

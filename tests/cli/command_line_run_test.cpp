@@ -297,6 +297,26 @@ TEST(CommandLineRunTest, PrintWithANameWritesOnlyThoseRecords) {
     }
 }
 
+// --names lists each record's name as --print NAME matches it, so that
+// every name the completion offers prints its record.
+TEST(CommandLineRunTest, NamesAreTheNamesThatPrintMatches) {
+    ScratchFolder folder;
+    ZvkContents contents = TwoDeckers();
+    contents.deckers.push_back(MakeDecker(Cp437FromUtf8("Mädchen ohne Namen"), 9));
+    contents.deckers.push_back(MakeDecker("", 0));
+    ASSERT_TRUE(WriteZvkFolder(folder.path, contents));
+    ProgramRun names = RunOrnivad({{"--names", "deckers"}, folder.path});
+    EXPECT_EQ(names.status, 0);
+    EXPECT_EQ(names.out, "Kröte\nZahnrad\nMädchen ohne Namen\n\n");
+    EXPECT_EQ(names.err, "");
+    for (const char* name : {"Kröte", "Zahnrad", "Mädchen ohne Namen"}) {
+        SCOPED_TRACE(name);
+        ProgramRun run = RunOrnivad({{"--print", "deckers", name}, folder.path});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(FirstLine(run.out), std::string("Name: ") + name);
+    }
+}
+
 // Standard output that cannot be written: a full disk (/dev/full) or a
 // closed descriptor. Help, version and the exports alike say so in one
 // line and end with that error's status.

@@ -40,6 +40,7 @@ TEST(CommandLineTest, FormsTaken) {
         {{"Name", "--print", "hosts", "-C", "d"}, RunMode::Print, RecordKind::Hosts, "Name", "d"},
         {{"--print", "hosts", "--", "-Name"}, RunMode::Print, RecordKind::Hosts, "-Name", nullptr},
         {{"--json", "deckers", "--directory=d"}, RunMode::Json, RecordKind::Deckers, nullptr, "d"},
+        {{"-C", "d", "--names=decks"}, RunMode::Names, RecordKind::Decks, nullptr, "d"},
     };
     for (const Case& c : cases) {
         std::string label;
@@ -47,7 +48,7 @@ TEST(CommandLineTest, FormsTaken) {
         SCOPED_TRACE(label);
         CommandLine line = Parse(c.args);
         EXPECT_EQ(line.mode, c.mode) << line.problem;
-        if (c.mode == RunMode::Print || c.mode == RunMode::Json) {
+        if (c.mode == RunMode::Print || c.mode == RunMode::Json || c.mode == RunMode::Names) {
             EXPECT_EQ(line.kind, c.kind);
         }
         EXPECT_EQ(line.hasName, c.name != nullptr);
@@ -88,7 +89,10 @@ TEST(CommandLineTest, FormsRefusedSayWhy) {
         {{"--print", "Hosts"}, "unknown KIND 'Hosts' (hosts, decks or deckers)"},
         {{"--print", "hosts", "a", "b"}, "--print takes one NAME at most: 'b' is a second one"},
         {{"--json", "hosts", "a"}, "--json takes no NAME or DIR: 'a' (use -C DIR for a folder)"},
-        {{"--json", "hosts", "--print", "hosts"}, "one of --print and --json, once"},
+        {{"--json", "hosts", "--print", "hosts"}, "one of --print, --json and --names, once"},
+        {{"--names", "hosts", "--names", "decks"}, "one of --print, --json and --names, once"},
+        {{"--names", "hosts", "a"}, "--names takes no NAME or DIR: 'a' (use -C DIR for a folder)"},
+        {{"--names", "hostz"}, "unknown KIND 'hostz' (hosts, decks or deckers)"},
     };
     for (const Case& c : cases) {
         std::string label;
