@@ -1,6 +1,7 @@
-// Entering the data folder of a DIR operand: the zvk folder itself stands
-// for its parent, and a folder that cannot be entered is told in one line
-// with the run-time code of the same cause (error_codes.h).
+// Entering the data folder of a DIR operand: DIR itself when it holds a zvk
+// folder, else the zvk folder itself stands for its parent as written; a
+// folder that cannot be entered is told in one line with the run-time code
+// of the same cause (error_codes.h).
 #include "driver/data_folder.h"
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 
 #include "platform/host/error_codes.h"
 #include "platform/host/files.h"
+#include "platform/model/name_quoting.h"
 
 namespace {
 
@@ -27,6 +29,16 @@ std::string WithoutTrailingSlashes(std::string dir) {
     return dir;
 }
 
+// The folder that `path`'s last name stands in, as written: the last name
+// and the slashes before it taken off, never "..", so a last name that is a
+// symbolic link gives the folder of the link, not of its target.
+std::string LexicalParent(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    std::string parent = WithoutTrailingSlashes(path.substr(0, slash + 1));
+    return parent.empty() ? "/" : parent;
+}
+
 // A folder that is missing, or a name on the way that is no folder, is a
 // path not found (3), as a missing zvk folder is on the screen.
 int RunCodeForFolderError(int err) {
@@ -41,16 +53,26 @@ std::string DataFolderFor(const std::string& dir) {
     size_t slash = folder.rfind('/');
     std::string_view last =
         slash == std::string::npos ? std::string_view(folder) : std::string_view(folder).substr(slash + 1);
-    if (!IsZvkName(last)) return dir;
-    return folder + "/..";
+    if (!IsZvkName(last) || HoldsFolderNamed(folder, "zvk")) return dir;
+    return LexicalParent(folder);
 }
 
 FolderChange ChangeToDataFolder(const std::string& dir) {
-    std::string folder = DataFolderFor(dir);
-    int err = ChangeCurrentDirectory(folder);
-    if (err == 0) return {};
     FolderChange change;
+    if (dir.empty()) {
+        change.code = RunCodePathNotFound;
+        change.message =
+            "ornivad: '': the folder name is empty (DIR is the folder that holds the zvk folder; . is "
+            "the current one)";
+        return change;
+    }
+    int err = ChangeCurrentDirectory(DataFolderFor(dir));
+    if (err == 0) {
+        NoteDataFolderGiven(dir);
+        return change;
+    }
     change.code = RunCodeForFolderError(err);
-    change.message = "ornivad: " + dir + ": " + std::strerror(err) + " (DIR is the folder that holds the zvk folder)";
+    change.message =
+        "ornivad: " + QuoteName(dir) + ": " + std::strerror(err) + " (DIR is the folder that holds the zvk folder)";
     return change;
 }

@@ -10,10 +10,13 @@ struct FolderChange {
     std::string message;  // one line for standard error when `code` is not 0
 };
 
-// The folder that holds zvk for a DIR as given: DIR itself, or its parent
-// when DIR's last name is "zvk" in any case (the zvk folder itself).
-// Trailing slashes are left out of the last name.
+// The folder that holds zvk for a DIR as given: DIR itself when it holds a
+// zvk folder (in any case) or its last name is not "zvk"; otherwise, when
+// DIR is the zvk folder itself, its parent as written in the path (the last
+// name taken off, not "..": a zvk that is a link stands for the folder of
+// the link). Trailing slashes are left out of the last name.
 std::string DataFolderFor(const std::string& dir);
 
-// Changes the current directory to DataFolderFor(dir).
+// Changes the current directory to DataFolderFor(dir), and notes DIR for
+// the messages of missing files (files.h). An empty DIR names no folder.
 FolderChange ChangeToDataFolder(const std::string& dir);

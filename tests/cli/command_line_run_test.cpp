@@ -14,6 +14,7 @@
 
 #include "cli/cli_fixtures.h"
 #include "cli/program_run.h"
+#include "hostile_names.h"
 #include "record_makers.h"
 #include "zvk_writer/zvk_writer.h"
 
@@ -100,13 +101,21 @@ TEST(CommandLineRunTest, FailuresSayWhatInOneLineAndEndWithTheirCode) {
          1},
         {{"-C", "no-zvk", "--print", "deckers"},
          3,
-         "ornivad: $/no-zvk/zvk/Decker.zvk: No such file or directory (start ornivad in the folder that holds the zvk "
-         "folder)",
+         "ornivad: $/no-zvk/zvk/Decker.zvk: No such file or directory (DIR 'no-zvk' is to be the folder that holds "
+         "the zvk folder)",
          1},
         {{"-C", "no-file", "--json", "deckers"},
          2,
-         "ornivad: $/no-file/zvk/Decker.zvk: No such file or directory (start ornivad in the folder that holds the zvk "
-         "folder)",
+         "ornivad: $/no-file/zvk/Decker.zvk: No such file or directory (DIR 'no-file' is to be the folder that holds "
+         "the zvk folder)",
+         1},
+        {{"-C", "", "--json", "deckers"},
+         3,
+         "ornivad: '': the folder name is empty (DIR is the folder that holds the zvk folder; . is the current one)",
+         1},
+        {{""},
+         3,
+         "ornivad: '': the folder name is empty (DIR is the folder that holds the zvk folder; . is the current one)",
          1},
         {{"--json", "hosts"},
          2,
@@ -140,93 +149,43 @@ TEST(CommandLineRunTest, FailuresSayWhatInOneLineAndEndWithTheirCode) {
     }
 }
 
-// Whether every line of `text` is printable UTF-8: no byte below 0x20 but
-// the line ends, no DEL, no C1 control, no byte that is no UTF-8.
-bool OnlyPrintableLines(const std::string& text) {
-    for (size_t at = 0; at < text.size();) {
-        unsigned char byte = static_cast<unsigned char>(text[at]);
-        if (byte == '\n' || (byte >= 0x20 && byte < 0x7F)) {
-            ++at;
-            continue;
-        }
-        size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 0;
-        if (length == 0 || byte > 0xF4 || at + length > text.size()) return false;
-        char32_t code = byte & (0x7F >> length);
-        for (size_t i = 1; i < length; ++i) {
-            unsigned char next = static_cast<unsigned char>(text[at + i]);
-            if ((next & 0xC0) != 0x80) return false;
-            code = (code << 6) | (next & 0x3F);
-        }
-        if (code <= 0x9F || (length == 3 && code < 0x800) || (length == 4 && code < 0x10000) ||
-            (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
-            return false;
-        at += length;
-    }
-    return true;
-}
-
 // A name made to attack the terminal that shows standard error, in each
 // place where a name is written: the line shows it escaped in the shell's
 // $'...' form, stays one line (two with the usage line), and sends no
 // control byte.
 TEST(CommandLineRunTest, HostileNamesAreWrittenEscapedInEveryMessage) {
-    struct Name {
-        const char* what;
-        std::string bytes;
-        std::string shown;  // the name's part of the $'...' form
-    };
-    const Name names[] = {
-        {"a window title", "esc\033]0;pwned\007dir", "esc\\033]0;pwned\\007dir"},
-        {"a CSI sequence", "csi\x1b[2J", "csi\\033[2J"},
-        {"a C1 CSI in UTF-8", "c1\302\2332J", "c1\\302\\2332J"},
-        {"a lone 0x9B", "lone\2332J", "lone\\2332J"},
-        {"a newline", "two\nlines", "two\\nlines"},
-        {"DEL", "del\x7f", "del\\177"},
-        {"a tab", "tab\tx", "tab\\tx"},
-    };
+    enum class Make { Nothing, Folder, DeckerFileAFolder };
     struct Place {
         const char* what;
+        Make make;                      // what is made of the name below the scratch folder
+        std::vector<std::string> args;  // "DIR": the scratch folder/name; "NAME": the name
         int status;
         size_t lines;
-        std::vector<std::string> (*args)(const std::string& folder, const std::string& name);
     };
-    const Place
-        places[] =
-            {
-                {"a folder without zvk", 3, 1,
-                 [](const std::string& folder, const std::string& name) -> std::vector<std::string> {
-                     std::filesystem::create_directories(folder + "/" + name);
-                     return {"-C", folder + "/" + name, "--json", "deckers"};
-                 }},
-                {"a record file that is a folder", 5, 1,
-                 [](const std::string& folder, const std::string& name) -> std::vector<std::string> {
-                     std::filesystem::create_directories(folder + "/" + name + "/zvk/Decker.zvk");
-                     return {"-C", folder + "/" + name, "--print", "deckers"};
-                 }},
-                {"an unknown option", 64, 2,
-                 [](const std::string&, const std::string& name) -> std::vector<std::string> { return {"--" + name}; }},
-                {"an option without its argument", 64, 2,
-                 [](const std::string&, const std::string& name) -> std::vector<std::string> {
-                     return {"--" + name, "--json"};
-                 }},
-                {"an unknown KIND", 64, 2,
-                 [](const std::string&, const std::string& name) -> std::vector<std::string> {
-                     return {"--json", name};
-                 }},
-                {"a second DIR", 64, 2,
-                 [](const std::string&, const std::string& name) -> std::vector<std::string> {
-                     return {".", name};
-                 }},
-                {"a NAME after --json", 64, 2,
-                 [](const std::string&, const std::string& name) -> std::vector<std::string> {
-                     return {"--json", "hosts", name};
-                 }},
-            };
+    const Place places[] = {
+        {"a DIR that is missing", Make::Nothing, {"-C", "DIR", "--json", "deckers"}, 3, 1},
+        {"a DIR that is missing, as operand", Make::Nothing, {"DIR"}, 3, 1},
+        {"a folder without zvk", Make::Folder, {"-C", "DIR", "--json", "deckers"}, 3, 1},
+        {"a record file that is a folder", Make::DeckerFileAFolder, {"-C", "DIR", "--print", "deckers"}, 5, 1},
+        {"an unknown option", Make::Nothing, {"--NAME"}, 64, 2},
+        {"an option without its argument", Make::Nothing, {"--NAME", "--json"}, 64, 2},
+        {"an unknown KIND", Make::Nothing, {"--json", "NAME"}, 64, 2},
+        {"a second DIR", Make::Nothing, {".", "NAME"}, 64, 2},
+        {"a NAME after --json", Make::Nothing, {"--json", "hosts", "NAME"}, 64, 2},
+    };
     for (const Place& place : places) {
-        for (const Name& name : names) {
+        for (const HostileName& name : HostileNames()) {
             SCOPED_TRACE(std::string(place.what) + ", " + name.what);
             ScratchFolder folder;
-            ProgramRun run = RunOrnivad({place.args(folder.path, name.bytes), folder.path});
+            const std::string dir = folder.path + "/" + name.bytes;
+            if (place.make == Make::Folder) std::filesystem::create_directories(dir);
+            if (place.make == Make::DeckerFileAFolder) std::filesystem::create_directories(dir + "/zvk/Decker.zvk");
+            std::vector<std::string> args = place.args;
+            for (std::string& arg : args) {
+                if (arg == "DIR") arg = dir;
+                if (size_t at = arg.find("NAME"); at != std::string::npos) arg.replace(at, 4, name.bytes);
+            }
+            ProgramRun run = RunOrnivad({args, folder.path});
             EXPECT_TRUE(run.exited);
             EXPECT_EQ(run.status, place.status);
             EXPECT_EQ(run.out, "");
@@ -265,6 +224,61 @@ TEST(CommandLineRunTest, EveryFormOfDirReadsTheSameFolder) {
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, TwoDeckersPrinted);
         EXPECT_EQ(run.err, "");
+    }
+}
+
+// DIR is used as it is when it holds a zvk folder; only otherwise does a
+// DIR named zvk stand for its parent, and then for the parent as written,
+// not for the folder above a link's target. Each folder's one decker is
+// named for it, so the output shows which folder was read.
+TEST(CommandLineRunTest, DirFormsReadTheFolderAsGiven) {
+    ScratchFolder scratch;
+    const auto write = [&](const std::string& folder, const char* decker) {
+        ASSERT_TRUE(WriteZvkFolder(scratch.path + "/" + folder, {{}, {}, {MakeDecker(decker, 1)}}));
+    };
+    write("game", "Spiel");
+    write("dos", "Dos");
+    std::filesystem::rename(scratch.path + "/dos/zvk", scratch.path + "/dos/ZVK");
+    // linked/zvk is a link to store/records, whose parent holds no zvk.
+    write("store", "Lager");
+    std::filesystem::rename(scratch.path + "/store/zvk", scratch.path + "/store/records");
+    std::filesystem::create_directories(scratch.path + "/linked");
+    std::filesystem::create_directory_symlink("../store/records", scratch.path + "/linked/zvk");
+    // nested/zvk holds a zvk folder with the files; nested/zvk has its own too.
+    write("nested/zvk", "Innen");
+    struct Case {
+        std::vector<std::string> args;
+        std::string startedIn;  // below the scratch folder
+        int status;
+        std::string printed;  // the one decker's name, or a part of the error
+    } cases[] = {
+        {{"-C", "game"}, "", 0, "Spiel"},
+        {{"-C", "game///"}, "", 0, "Spiel"},
+        {{"-C", "game/zvk"}, "", 0, "Spiel"},
+        {{"-C", "game/zvk//"}, "", 0, "Spiel"},
+        {{"-C", "dos/ZVK"}, "", 0, "Dos"},
+        {{"-C", "linked/zvk"}, "", 0, "Lager"},
+        {{"-C", "linked/zvk/"}, "", 0, "Lager"},
+        {{"-C", "nested/zvk"}, "", 0, "Innen"},
+        {{"-C", "nested/zvk/zvk"}, "", 0, "Innen"},
+        {{"-C", "."}, "game", 0, "Spiel"},
+        {{"-C", "zvk"}, "game", 0, "Spiel"},
+        {{"-C", "ZVK"}, "dos", 0, "Dos"},
+        {{"-C", "zvk"}, "linked", 0, "Lager"},
+        {{"-C", "/"}, "", 3, "ornivad: /zvk/Decker.zvk: No such file or directory (DIR '/' is to be"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1] + " started in " + (c.startedIn.empty() ? "." : c.startedIn));
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--print", "deckers"});
+        ProgramRun run = RunOrnivad({args, scratch.path + "/" + c.startedIn});
+        EXPECT_EQ(run.status, c.status) << run.err;
+        if (c.status == 0) {
+            EXPECT_EQ(run.out, "Name: " + c.printed + "\nComputer Skill: 1\n");
+            EXPECT_EQ(run.err, "");
+        } else {
+            EXPECT_EQ(run.err.substr(0, c.printed.size()), c.printed);
+        }
     }
 }
 

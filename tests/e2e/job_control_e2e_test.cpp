@@ -197,7 +197,7 @@ TEST(StartUpE2e, FailuresNameTheirRealCauseAndLargeWindowsWork) {
         {"an unknown terminal type",
          {"/usr/bin/env", "TERM=no-such-terminal", ORNIVAD_BINARY},
          80,
-         "does not know the terminal type \"no-such-terminal\""},
+         "does not know the terminal type 'no-such-terminal'"},
         {"COLUMNS far beyond the window",
          {"/usr/bin/env", "COLUMNS=100000", "LINES=100000", ORNIVAD_BINARY},
          80,

@@ -26,6 +26,7 @@
 #include "e2e/ornivad_run.h"
 #include "harness/ornivad_screen.h"
 #include "harness/pty_session.h"
+#include "hostile_names.h"
 #include "record_makers.h"
 #include "zvk_writer/zvk_writer.h"
 
@@ -296,6 +297,51 @@ TEST(ReliabilityE2e, FullLengthBytesAndAll0xFFRecordsAreShownCutToTheirFields) {
         SendLeftClick(run.session, 2, 6);
         ExpectEndedWith(run.session, 0);
         ExpectTerminalRestored(run.session);
+    }
+}
+
+// Folder names made to attack the terminal, in the places the viewer
+// writes a name on standard error: the run-time stop's line about a
+// missing zvk folder (started in the folder), about a record file that is a
+// folder (the folder as DIR), and the line about an unknown TERM. Each line
+// shows the name escaped and sends no control byte.
+TEST(ReliabilityE2e, HostileFolderNamesAndTermAreWrittenEscaped) {
+    enum class Place { StartedInFolderWithoutZvk, DirWithAFolderAsDeckerFile, UnknownTerm };
+    struct Case {
+        const char* what;
+        Place place;
+        int status;
+    } cases[] = {
+        {"View Decker started in a folder without zvk", Place::StartedInFolderWithoutZvk, 3},
+        {"View Decker in a DIR whose Decker.zvk is a folder", Place::DirWithAFolderAsDeckerFile, 5},
+        {"an unknown TERM", Place::UnknownTerm, 1},
+    };
+    for (const Case& c : cases) {
+        for (const HostileName& name : HostileNames()) {
+            SCOPED_TRACE(std::string(c.what) + ", " + name.what);
+            OrnivadRun run;
+            const std::string dir = run.folder.path + "/" + name.bytes;
+            fs::create_directories(c.place == Place::DirWithAFolderAsDeckerFile ? dir + "/zvk/Decker.zvk" : dir);
+            SessionOptions options;
+            options.argv = {ORNIVAD_BINARY};
+            options.workingDirectory = dir;
+            if (c.place == Place::DirWithAFolderAsDeckerFile) {
+                options.argv.push_back(dir);
+                options.workingDirectory = run.folder.path;
+            }
+            if (c.place == Place::UnknownTerm) options.argv = {"/usr/bin/env", "TERM=" + name.bytes, ORNIVAD_BINARY};
+            ASSERT_TRUE(StartSession(run.session, options));
+            if (c.place != Place::UnknownTerm) {
+                ASSERT_TRUE(WaitForMainMenu(run.session)) << DescribeScreen(run.session);
+                SendLeftClick(run.session, 2, kDeckerRow);
+            }
+            ExpectEndedWith(run.session, c.status);
+            const std::string err = ReadStandardError(run.session);
+            EXPECT_TRUE(OnlyPrintableLines(err)) << err;
+            EXPECT_NE(err.find("$'"), std::string::npos) << err;
+            EXPECT_NE(err.find(name.shown), std::string::npos) << err;
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        }
     }
 }
 

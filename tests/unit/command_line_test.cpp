@@ -111,16 +111,22 @@ TEST(CommandLineTest, UsageErrorIsTheProblemThenTheUsageLine) {
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
 }
 
-TEST(DataFolderTest, TheZvkFolderItselfMeansItsParent) {
+// Folders that do not exist, so none holds a zvk folder: the parent is
+// the path with its last name taken off. The folders on disk are
+// tests/cli's EveryFormOfDirReadsTheSameFolder.
+TEST(DataFolderTest, TheZvkFolderItselfMeansItsParentAsWritten) {
     struct Case {
         const char* dir;
         const char* folder;
     } cases[] = {
         {"/data/game", "/data/game"},
         {"/data/game/", "/data/game/"},
-        {"/data/game/zvk", "/data/game/zvk/.."},
-        {"/data/game/ZVK//", "/data/game/ZVK/.."},
-        {"zVk", "zVk/.."},
+        {"/data/game/zvk", "/data/game"},
+        {"/data/game/ZVK//", "/data/game"},
+        {"/data//game//zvk", "/data//game"},
+        {"zVk", "."},
+        {"zvk/", "."},
+        {"/zvk", "/"},
         {"zvkx", "zvkx"},
         {"/data/xzvk", "/data/xzvk"},
         {"/", "/"},

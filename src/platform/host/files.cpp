@@ -19,6 +19,9 @@
 
 namespace {
 
+// The DIR the user named, for the messages about missing files.
+std::string DataFolderGiven;
+
 // Enough records at a time that listing a long file costs few system calls.
 constexpr size_t ReadAheadBytes = 64 * 1024;
 
@@ -166,6 +169,14 @@ int FillReadAhead(RecordFile& file) {
 }  // namespace
 
 int ChangeCurrentDirectory(const std::string& path) { return chdir(path.c_str()) == 0 ? 0 : errno; }
+
+bool HoldsFolderNamed(const std::string& folder, const std::string& name) {
+    std::string base = folder.empty() ? "." : folder;
+    std::string exact = JoinPath(base, name);
+    return IsFolder(NameExists(exact) ? exact : JoinPath(base, MatchNameIgnoringCase(base, name)));
+}
+
+void NoteDataFolderGiven(std::string_view dir) { DataFolderGiven = std::string(dir); }
 
 Text CurrentDirectory(int /*drive*/, int maxLength) {
     char buffer[4096];
@@ -336,8 +347,11 @@ std::string DescribeFileError(const RecordFile& file, int code) {
     if (file.notRegularFile) return path + ": not a regular file; a record file is expected here";
     std::string reason =
         file.lastSystemError != 0 ? std::strerror(file.lastSystemError) : "error " + std::to_string(code);
-    if (code == RunCodeFileNotFound || code == RunCodePathNotFound) {
+    if ((code == RunCodeFileNotFound || code == RunCodePathNotFound) && DataFolderGiven.empty()) {
         reason += " (start ornivad in the folder that holds the zvk folder)";
+    } else if (code == RunCodeFileNotFound || code == RunCodePathNotFound) {
+        reason += " (DIR " + QuoteName(DataFolderGiven, NameQuotes::Always) +
+                  " is to be the folder that holds the zvk folder)";
     }
     return path + ": " + reason;
 }

@@ -42,6 +42,16 @@ Text CurrentDirectory(int drive, int maxLength);
 // Makes `path` the current directory; 0, or the system's error number.
 int ChangeCurrentDirectory(const std::string& path);
 
+// Whether `folder` holds a folder (or a link to one) named `name`, found as
+// the record files' folders are: as written, else its one match in any case.
+bool HoldsFolderNamed(const std::string& folder, const std::string& name);
+
+// The folder the user named for the data (DIR or -C DIR), as typed, once
+// the program is in it; empty when none was named. DescribeFileError then
+// names it where a file or folder is missing, instead of telling where to
+// start the program.
+void NoteDataFolderGiven(std::string_view dir);
+
 // Binds `name` to `file`; the name is kept whole, never cut. Backslashes in
 // it are path separators (the file tails are written "\zvk\Hosts.zvk").
 void NameRecordFile(RecordFile& file, const Text& name);

@@ -33,6 +33,7 @@
 #include "platform/host/write_all.h"
 #include "platform/model/break_request.h"
 #include "platform/model/console.h"
+#include "platform/model/name_quoting.h"
 
 namespace {
 
@@ -180,14 +181,14 @@ std::string ReadCapabilities() {
         // The description may exist but be out of reach: say why, not that
         // the type is unknown.
         if (int err = ErrorOfOpeningAFile(); err != 0)
-            return std::string("cannot read the description of the terminal type \"") + type +
-                   "\": " + std::strerror(err) + "; raise the limit of open files (ulimit -n)";
-        return std::string("does not know the terminal type \"") + type +
-               "\"; set TERM to your terminal's type, e.g. TERM=xterm-256color";
+            return "cannot read the description of the terminal type " + QuoteName(type, NameQuotes::Always) + ": " +
+                   std::strerror(err) + "; raise the limit of open files (ulimit -n)";
+        return "does not know the terminal type " + QuoteName(type, NameQuotes::Always) +
+               "; set TERM to your terminal's type, e.g. TERM=xterm-256color";
     }
     if (Terminal.caps.cursorAddress.empty()) {
-        return std::string("cannot place text on a terminal of type \"") + type +
-               "\"; run it in a terminal with cursor addressing, e.g. TERM=xterm-256color";
+        return "cannot place text on a terminal of type " + QuoteName(type, NameQuotes::Always) +
+               "; run it in a terminal with cursor addressing, e.g. TERM=xterm-256color";
     }
     Terminal.programModes = ProgramModes(Terminal.shellModes);
     return {};
