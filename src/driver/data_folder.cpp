@@ -66,7 +66,11 @@ FolderChange ChangeToDataFolder(const std::string& dir) {
             "the current one)";
         return change;
     }
-    int err = ChangeCurrentDirectory(DataFolderFor(dir));
+    // The zvk folder itself must be there as given, though its parent is
+    // entered.
+    std::string folder = DataFolderFor(dir);
+    int err = folder == dir ? 0 : CheckFolder(dir);
+    if (err == 0) err = ChangeCurrentDirectory(folder);
     if (err == 0) {
         NoteDataFolderGiven(dir);
         return change;

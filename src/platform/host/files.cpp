@@ -176,6 +176,13 @@ bool HoldsFolderNamed(const std::string& folder, const std::string& name) {
     return IsFolder(NameExists(exact) ? exact : JoinPath(base, MatchNameIgnoringCase(base, name)));
 }
 
+int CheckFolder(const std::string& path) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) return errno;
+    if (!S_ISDIR(info.st_mode)) return ENOTDIR;
+    return access(path.c_str(), X_OK) == 0 ? 0 : errno;
+}
+
 void NoteDataFolderGiven(std::string_view dir) { DataFolderGiven = std::string(dir); }
 
 Text CurrentDirectory(int /*drive*/, int maxLength) {

@@ -46,6 +46,10 @@ int ChangeCurrentDirectory(const std::string& path);
 // the record files' folders are: as written, else its one match in any case.
 bool HoldsFolderNamed(const std::string& folder, const std::string& name);
 
+// 0 when `path`, as written, is a folder that may be entered; otherwise the
+// system's error number (ENOTDIR for a name that is no folder).
+int CheckFolder(const std::string& path);
+
 // The folder the user named for the data (DIR or -C DIR), as typed, once
 // the program is in it; empty when none was named. DescribeFileError then
 // names it where a file or folder is missing, instead of telling where to
