@@ -11,10 +11,13 @@
 #include "platform/model/input_decoder.h"
 
 // The key strings of the terminal description set up last (setupterm or
-// newterm) that the decoder should check before its own tables: those that
-// begin with ESC or an 8-bit control. A key string that is a single control
-// byte stays the key that byte is when typed (^H Backspace, ^J Enter), but
-// for ^? as Delete where the description's Backspace is another string.
+// newterm) that the decoder should weigh against its own tables: those that
+// begin with ESC or an 8-bit control, without any delay written into them. A
+// key string that is a single control byte stays the key that byte is when
+// typed (^H Backspace, ^J Enter, ^? Backspace where the description gives it
+// to both keys), but for ^? as Delete where the description's Backspace is
+// another string. Keypad 5 given as a digit of the application keypad stays
+// that digit.
 std::vector<KeyString> ReadTerminalKeyStrings();
 
 // ESCDELAY from the environment in milliseconds, capped at 10000; the
