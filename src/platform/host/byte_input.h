@@ -32,8 +32,8 @@ void ResetByteInput();
 // is settled first, so new bytes never join it.
 void DecodeTerminalBytes(const uint8_t* bytes, int count, int64_t nowMs);
 
-// Settles an incomplete tail whose deadline has passed at `nowMs` (a lone
-// Esc becomes the Esc key).
+// Settles a tail whose deadline has passed at `nowMs`: the longest of the
+// terminal's key strings at its front is that key, a lone Esc the Esc key.
 void ExpireTerminalBytes(int64_t nowMs);
 
 // The clock time at which an incomplete tail expires, or -1 when none waits.
