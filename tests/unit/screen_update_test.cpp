@@ -99,6 +99,19 @@ int AnsiForeground(uint8_t attribute, const TerminalCaps& caps) {
     return ansi[colour & 7] + ((colour & 8) && caps.colours >= 16 ? 8 : 0);
 }
 
+// Whether the emulator shows the mark that `look` puts on a highlight.
+bool MarkShown(const EmulatedCell& cell, HighlightLook look) {
+    switch (look) {
+        case HighlightLook::Colour: return cell.foreground == 1;
+        case HighlightLook::Bold: return cell.bold;
+        case HighlightLook::Standout:  // smso is reverse video on every terminal here
+        case HighlightLook::Reverse: return cell.reverse;
+        case HighlightLook::Underline: return cell.underline;
+        case HighlightLook::Cursor: return false;
+    }
+    return false;
+}
+
 // The emulator shows the model's rows that fit, glyph by glyph, in the
 // model's colours on black, or bold for the highlight without colours.
 void ExpectShowsModel(const TestTerminal& terminal, const ConsoleState& model) {
@@ -116,7 +129,7 @@ void ExpectShowsModel(const TestTerminal& terminal, const ConsoleState& model) {
                     ASSERT_EQ(shown.foreground, AnsiForeground(cell.attribute, terminal.caps));
                 }
             } else if (!blank) {
-                ASSERT_EQ(shown.bold, (cell.attribute & 0x0F) != Grey);
+                ASSERT_EQ(MarkShown(shown, terminal.caps.highlight), (cell.attribute & 0x0F) != Grey);
             }
         }
     }
@@ -310,8 +323,64 @@ TEST(ScreenUpdate, ColourRunsChangeOnlyWhatDiffers) {
 TEST(ScreenUpdate, WithoutColourTheHighlightIsBold) {
     TestTerminal terminal(CapsOf("vt100"));
     Present(terminal, MenuModel(3));
+    EXPECT_EQ(Present(terminal, MenuModel(4)), "View Hosts\r\n\x1b[1mView Decks\r");
     // Bold can only be ended by sgr0 (which on vt100 also leaves the alternate set).
-    EXPECT_EQ(Present(terminal, MenuModel(4)), "\x1b[m\x0fView Hosts\r\n\x1b[1mView Decks\r");
+    EXPECT_EQ(Present(terminal, MenuModel(3)), "\r\x1b[AView Hosts\r\n\x1b[m\x0fView Decks\r\x1b[A");
+}
+
+// The highlight stands out with the first of colour, bold, standout,
+// reverse and underline that the terminal's description has; with none, only
+// the cursor moves to it. NO_COLOR set and not empty takes the colour away.
+TEST(ScreenUpdate, TheHighlightStandsOutOnEveryTerminal) {
+    struct Case {
+        const char* type;
+        const char* noColour;  // NO_COLOR's value, null when unset
+        HighlightLook look;
+        std::string mark;  // sent right before the newly highlighted text
+        bool ansi;         // the emulator understands every string of the terminal's that is sent
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"xterm-256color", nullptr, HighlightLook::Colour,    "\x1b[31m", true},
+        {"xterm-256color", "",      HighlightLook::Colour,    "\x1b[31m", true},   // empty counts as unset
+        {"xterm-256color", "1",     HighlightLook::Bold,      "\x1b[1m",  true},
+        {"linux",          "yes",   HighlightLook::Bold,      "\x1b[1m",  true},
+        {"vt220",          nullptr, HighlightLook::Bold,      "\x1b[1m",  true},
+        {"vt100",          nullptr, HighlightLook::Bold,      "\x1b[1m",  true},
+        {"sun",            nullptr, HighlightLook::Standout,  "\x1b[7m",  false},  // clears by a form feed
+        {"att4418",        nullptr, HighlightLook::Standout,  "\x1b[7m",  true},
+        {"mono-emx",       nullptr, HighlightLook::Reverse,   "\x1b[7m",  true},
+        {"pt250",          nullptr, HighlightLook::Underline, "\x1b[4m",  false},
+        {"vt52",           nullptr, HighlightLook::Cursor,    "",         false},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << (c.noColour ? " NO_COLOR=" : "")
+                                        << (c.noColour ? c.noColour : ""));
+        TerminalCaps caps = CapsOf(c.type);
+        ApplyNoColour(caps, c.noColour);
+        EXPECT_EQ(caps.highlight, c.look);
+        TestTerminal terminal(caps);
+        Present(terminal, MenuModel(3));
+        std::string bytes = Present(terminal, MenuModel(4));
+        if (c.look == HighlightLook::Cursor) {
+            EXPECT_EQ(bytes,
+                      "\r\x1b"
+                      "B");  // vt52: the cursor down a row, nothing redrawn
+            continue;
+        }
+        EXPECT_NE(bytes.find(c.mark + "View Decks"), std::string::npos) << bytes;
+        if (!c.ansi) continue;
+        ExpectShowsModel(terminal, MenuModel(4));
+        EXPECT_TRUE(MarkShown(EmulatedCellAt(terminal.screen, 0, 3), c.look));
+        EXPECT_FALSE(MarkShown(EmulatedCellAt(terminal.screen, 0, 2), c.look));
+        EXPECT_FALSE(MarkShown(EmulatedCellAt(terminal.screen, 0, 6), c.look)) << "the parked cell";
+        if (caps.colours == 0) {
+            for (int row = 0; row < 7; ++row) EXPECT_EQ(EmulatedCellAt(terminal.screen, 0, row).foreground, -1);
+        }
+        Present(terminal, MenuModel(3));  // and back: the mark ends where it was
+        ExpectShowsModel(terminal, MenuModel(3));
+    }
 }
 
 TEST(ScreenUpdate, WithoutBceEveryCellIsWrittenOnARepaint) {

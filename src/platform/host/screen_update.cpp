@@ -25,8 +25,11 @@ struct Update {
 
 // The pen that shows cells of console attribute `attribute`. With 16
 // colours or more every colour is its own; with eight a bright foreground is
-// bold and a bright background its dark colour; without colour any text not
-// in light grey is bold, so a highlight still stands out.
+// bold and a bright background its dark colour. Without colour any text
+// that is not light grey carries the terminal's mark (bold, standout,
+// reverse or underline), so a highlight still stands out; text in its own
+// background's colour (the parked cell) is never seen and gets none, as a
+// reversed or underlined blank would show.
 TerminalPen PenOf(uint8_t attribute, const TerminalCaps& caps) {
     int foreground = attribute & 0x0F;
     int background = (attribute >> 4) & 0x0F;
@@ -35,11 +38,10 @@ TerminalPen PenOf(uint8_t attribute, const TerminalCaps& caps) {
         int brightStep = caps.colours >= 16 ? 8 : 0;
         pen.foreground = AnsiColourOfConsole[foreground & 7] + ((foreground & 8) ? brightStep : 0);
         pen.background = AnsiColourOfConsole[background & 7] + ((background & 8) ? brightStep : 0);
-        pen.bold = brightStep == 0 && (foreground & 8) != 0;
+        pen.bold = brightStep == 0 && (foreground & 8) != 0 && !caps.bold.empty();
     } else {
-        pen.bold = foreground != ColourLightGrey;
+        pen.mark = !caps.markOn.empty() && foreground != ColourLightGrey && foreground != background;
     }
-    if (caps.bold.empty()) pen.bold = false;
     return pen;
 }
 
@@ -54,12 +56,13 @@ bool ResetEndsAlternate(const TerminalCaps& caps) {
     return caps.exitAcs.empty() || caps.resetPen.find(caps.exitAcs) != std::string::npos;
 }
 
-// Only what differs is sent; bold can only be taken back by sgr0, which also
-// drops both colours, so they are set again after it.
+// Only what differs is sent. Bold, and a mark without a string of its own
+// to end it, can only be taken back by sgr0, which also drops both colours,
+// so they are set again after it.
 void ChangePen(ScreenFront& front, const TerminalCaps& caps, const TerminalPen& to, std::string& bytes) {
     TerminalPen from = front.pen;
-    bool reset = !front.penKnown || (from.bold && !to.bold) || (from.foreground >= 0 && to.foreground < 0) ||
-                 (from.background >= 0 && to.background < 0);
+    bool reset = !front.penKnown || (from.bold && !to.bold) || (from.mark && !to.mark && caps.markOff.empty()) ||
+                 (from.foreground >= 0 && to.foreground < 0) || (from.background >= 0 && to.background < 0);
     if (reset && !caps.resetPen.empty()) {
         bytes += FormatCap(caps.resetPen);
         bool alternateLeft = front.penKnown ? from.alternate : true;
@@ -67,8 +70,13 @@ void ChangePen(ScreenFront& front, const TerminalCaps& caps, const TerminalPen& 
         from.alternate = alternateLeft && !ResetEndsAlternate(caps);
     } else if (!front.penKnown) {
         // Nothing to reset with: send every part of the pen.
-        from = TerminalPen{-2, -2, false, !to.alternate};
+        from = TerminalPen{-2, -2, false, !to.mark, !to.alternate};
     }
+    if (from.mark && !to.mark && !caps.markOff.empty()) {
+        bytes += FormatCap(caps.markOff);
+        if (!caps.exitAcs.empty() && caps.markOff.find(caps.exitAcs) != std::string::npos) from.alternate = false;
+    }
+    if (to.mark && !from.mark) bytes += FormatCap(caps.markOn);
     if (to.bold && !from.bold) bytes += FormatCap(caps.bold);
     if (to.foreground != from.foreground && to.foreground >= 0) bytes += FormatCap(caps.setForeground, to.foreground);
     if (to.background != from.background && to.background >= 0) bytes += FormatCap(caps.setBackground, to.background);
@@ -81,13 +89,19 @@ void ChangePen(Update& update, const TerminalPen& to) { ChangePen(update.front, 
 
 bool CursorKnown(const ScreenFront& front) { return front.cursorRow >= 0 && front.cursorColumn >= 0; }
 
+// A cell changed when it looks different: two colours that this terminal
+// shows alike (any two but light grey without colour) are no change.
 bool CellChanged(const Update& update, int row, int column) {
     const ScreenCell& shown = update.front.cells[row][column];
     const ScreenCell& wanted = update.model.cells[row][column];
-    return !update.front.cellsKnown || shown.ch != wanted.ch || shown.attribute != wanted.attribute;
+    if (!update.front.cellsKnown || shown.ch != wanted.ch) return true;
+    return shown.attribute != wanted.attribute &&
+           !(PenOf(shown.attribute, update.caps) == PenOf(wanted.attribute, update.caps));
 }
 
-std::string Repeated(const std::string& piece, int times) {
+// A capability `times` over, without its padding.
+std::string Repeated(const std::string& capability, int times) {
+    std::string piece = FormatCap(capability);
     std::string bytes;
     for (int i = 0; i < times; ++i) bytes += piece;
     return bytes;
@@ -212,8 +226,9 @@ bool EraseRowEnd(Update& update, int row, int column) {
     }
     std::string erase = FormatCap(caps.clearToLineEnd);
     if (static_cast<int>(erase.size()) >= lastChanged - column + 1) return false;
-    MoveCursorTo(update, row, column);
     TerminalPen pen = PenOf(attribute, caps);
+    if (pen.mark) return false;  // erased cells would not show it
+    MoveCursorTo(update, row, column);
     pen.alternate = update.front.penKnown && update.front.pen.alternate;
     ChangePen(update, pen);
     update.bytes += erase;

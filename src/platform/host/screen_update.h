@@ -19,6 +19,7 @@ struct TerminalPen {
     int foreground = -1;  // ANSI colour number; -1 the terminal's own
     int background = -1;
     bool bold = false;
+    bool mark = false;       // the highlight's mark without colour (caps.markOn) is on
     bool alternate = false;  // the alternate character set is on
     bool operator==(const TerminalPen&) const = default;
 };

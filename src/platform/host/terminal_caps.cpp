@@ -34,6 +34,9 @@ const StringCapName StringCapNames[] = {
     {&TerminalCaps::showCursor,     "cnorm"}, {&TerminalCaps::setForeground,  "setaf"},
     {&TerminalCaps::setBackground,  "setab"}, {&TerminalCaps::resetPen,       "sgr0"},
     {&TerminalCaps::bold,           "bold"},  {&TerminalCaps::enableAcs,      "enacs"},
+    {&TerminalCaps::enterStandout,  "smso"},  {&TerminalCaps::exitStandout,   "rmso"},
+    {&TerminalCaps::reverse,        "rev"},   {&TerminalCaps::enterUnderline, "smul"},
+    {&TerminalCaps::exitUnderline,  "rmul"},
     {&TerminalCaps::enterAcs,       "smacs"}, {&TerminalCaps::exitAcs,        "rmacs"},
     {&TerminalCaps::acsPairs,       "acsc"},  {&TerminalCaps::insertChar,     "ich1"},
     {&TerminalCaps::enterInsert,    "smir"},  {&TerminalCaps::exitInsert,     "rmir"},
@@ -55,6 +58,7 @@ TerminalCaps CapsOfCurrentTerminal() {
     caps.lateWrap = tigetflag("xenl") > 0;
     // The alternate set needs both switches; half of it would leave it on.
     if (caps.enterAcs.empty() || caps.exitAcs.empty()) caps.acsPairs.clear();
+    ChooseHighlightLook(caps);
     caps.keys = ReadTerminalKeyStrings();
     return caps;
 }
@@ -77,7 +81,49 @@ std::string WithoutPadding(const char* filled) {
     return bytes;
 }
 
+// The marks a terminal without colour may have, in the order they are
+// tried. Bold and reverse have no string of their own that ends them.
+struct HighlightMark {
+    HighlightLook look;
+    std::string TerminalCaps::*on;
+    std::string TerminalCaps::*off;  // null: only sgr0 ends it
+};
+
+// clang-format off
+const HighlightMark HighlightMarks[] = {
+    {HighlightLook::Bold,      &TerminalCaps::bold,           nullptr},
+    {HighlightLook::Standout,  &TerminalCaps::enterStandout,  &TerminalCaps::exitStandout},
+    {HighlightLook::Reverse,   &TerminalCaps::reverse,        nullptr},
+    {HighlightLook::Underline, &TerminalCaps::enterUnderline, &TerminalCaps::exitUnderline},
+};
+// clang-format on
+
 }  // namespace
+
+void ChooseHighlightLook(TerminalCaps& caps) {
+    caps.markOn.clear();
+    caps.markOff.clear();
+    if (caps.colours >= 8) {
+        caps.highlight = HighlightLook::Colour;
+        return;
+    }
+    caps.highlight = HighlightLook::Cursor;
+    for (const HighlightMark& mark : HighlightMarks) {
+        const std::string& on = caps.*mark.on;
+        std::string off = mark.off != nullptr ? caps.*mark.off : std::string();
+        if (on.empty() || (off.empty() && caps.resetPen.empty())) continue;
+        caps.highlight = mark.look;
+        caps.markOn = on;
+        caps.markOff = off;
+        return;
+    }
+}
+
+void ApplyNoColour(TerminalCaps& caps, const char* noColour) {
+    if (noColour == nullptr || *noColour == '\0') return;
+    caps.colours = 0;
+    ChooseHighlightLook(caps);
+}
 
 bool ReadTerminalCaps(const char* type, int descriptor, TerminalCaps& caps) {
     TERMINAL* before = cur_term;
