@@ -405,6 +405,8 @@ int CellBackground(const PtySession& session, int column, int row) {
     return AnsiColourOf(session, CellAt(session, column, row).bg, false);
 }
 
+bool CellBold(const PtySession& session, int column, int row) { return CellAt(session, column, row).attrs.bold != 0; }
+
 int CursorColumn(const PtySession& session) {
     VTermPos pos;
     vterm_state_get_cursorpos(vterm_obtain_state(session.vterm), &pos);

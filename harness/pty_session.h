@@ -129,6 +129,7 @@ std::string ScreenText(const PtySession& session);                   // all rows
 uint32_t CellGlyph(const PtySession& session, int column, int row);  // 0x20 for empty
 int CellForeground(const PtySession& session, int column, int row);
 int CellBackground(const PtySession& session, int column, int row);
+bool CellBold(const PtySession& session, int column, int row);
 // The cursor's position, 1-based.
 int CursorColumn(const PtySession& session);
 int CursorRow(const PtySession& session);

@@ -135,6 +135,8 @@ int ScreenColourAt(int column, int row) { return Console.cells[row - 1][column -
 
 // The seam itself.
 
+void LeaveMouseToTerminal() {}
+
 std::string OpenTerminal() { return {}; }
 
 void CloseTerminal() {}

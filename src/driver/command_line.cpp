@@ -28,6 +28,7 @@ enum OptionCode : int {
     OptionPrint = 256,
     OptionJson,
     OptionNames,
+    OptionNoMouse,
 };
 
 struct OptionEntry {
@@ -44,6 +45,7 @@ constexpr OptionEntry OptionEntries[] = {
     {"json",      required_argument, OptionJson,      "    --json KIND",         "write each record as one line of JSON"},
     {"names",     required_argument, OptionNames,     "    --names KIND",        "write each record's name, one a line"},
     {"directory", required_argument, OptionDirectory, "-C, --directory DIR",     "the folder that holds zvk (as DIR)"},
+    {"no-mouse",  no_argument,       OptionNoMouse,   "    --no-mouse",          "leave the mouse to the terminal (its own selection)"},
     {"help",      no_argument,       OptionHelp,      "-h, --help",              "show this help and exit"},
     {"version",   no_argument,       OptionVersion,   "-V, --version",           "show the version and exit"},
 };
@@ -72,7 +74,8 @@ constexpr KeyHelpEntry KeyHelpEntries[] = {
 };
 // clang-format on
 
-constexpr const char* UsageLine = "Usage: ornivad [DIR] | [-C DIR] --print KIND [NAME] | [-C DIR] --json KIND\n";
+constexpr const char* UsageLine =
+    "Usage: ornivad [DIR] [--no-mouse] | [-C DIR] --print KIND [NAME] | [-C DIR] --json KIND\n";
 
 std::vector<option> LongOptions() {
     std::vector<option> options;
@@ -145,6 +148,7 @@ void TakeOption(ParseState& state, int code, char* const argv[]) {
         case OptionPrint: TakeExportKind(state, RunMode::Print, optarg); break;
         case OptionJson: TakeExportKind(state, RunMode::Json, optarg); break;
         case OptionNames: TakeExportKind(state, RunMode::Names, optarg); break;
+        case OptionNoMouse: line.noMouse = true; break;
         case OptionDirectory:
             state.directoryOption = true;
             line.hasFolder = true;

@@ -30,6 +30,8 @@ struct CommandLine {
     bool hasFolder = false;
     std::string folder;   // DIR, or the argument of --directory
     std::string problem;  // for RunMode::Usage, one line without the program's name
+    // --no-mouse: the mouse stays the terminal's.
+    bool noMouse = false;
 };
 
 // Parses argv[1..argc-1]. Never prints and never exits.

@@ -46,5 +46,6 @@ int StartFromCommandLine(int argc, char* const argv[]) {
     }
     if (line.mode == RunMode::Print || line.mode == RunMode::Json || line.mode == RunMode::Names)
         return RunExport(line);
+    if (line.noMouse) LeaveMouseToTerminal();
     RunToTheEnd(RunMainMenu);
 }

@@ -40,7 +40,7 @@ expect() {
 }
 
 # Options and kinds.
-expect "--directory --help --json --names --print --version" ornivad --
+expect "--directory --help --json --names --no-mouse --print --version" ornivad --
 expect "--print" ornivad --pr
 expect "deckers decks hosts" ornivad --print ""
 expect "deckers decks" ornivad --json dec

@@ -138,3 +138,18 @@ TEST(DataFolderTest, TheZvkFolderItselfMeansItsParentAsWritten) {
 }
 
 }  // namespace
+
+// --no-mouse goes with the screen and any other form; like every option it
+// may be abbreviated and takes no argument.
+TEST(CommandLineTest, NoMouseLeavesTheMouseToTheTerminal) {
+    EXPECT_FALSE(Parse({}).noMouse);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--no-mouse"}, {"--no-m", "dir"}, {"-C", "dir", "--no-mouse"}}) {
+        CommandLine line = Parse(args);
+        EXPECT_EQ(line.mode, RunMode::Screen) << line.problem;
+        EXPECT_TRUE(line.noMouse);
+    }
+    CommandLine refused = Parse({"--no-mouse=yes"});
+    EXPECT_EQ(refused.mode, RunMode::Usage);
+    EXPECT_EQ(refused.problem, "option '--no-mouse' takes no argument");
+}

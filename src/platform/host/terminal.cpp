@@ -28,6 +28,7 @@
 #include "platform/host/synchronized_update.h"
 #include "platform/host/terminal_caps.h"
 #include "platform/host/terminal_keys.h"
+#include "platform/host/terminal_modes.h"
 #include "platform/host/terminal_screen.h"
 #include "platform/host/terminal_signals.h"
 #include "platform/host/write_all.h"
@@ -37,16 +38,13 @@
 
 namespace {
 
-// xterm mouse reporting: buttons, motion with a button held, any motion, in
-// the SGR form. terminfo has no names for them, so the program sets the
-// modes itself and must switch them off again on every way out.
-constexpr char MouseReportingOn[] = "\033[?1000h\033[?1002h\033[?1003h\033[?1006h";
-constexpr char MouseReportingOff[] = "\033[?1003l\033[?1006l\033[?1002l\033[?1000l";
-
 struct RealTerminal {
     int descriptor = -1;  // /dev/tty, read and written, never blocking
     bool started = false;
     TerminalCaps caps;
+    // Ours, as its description allows them; no mouse after --no-mouse.
+    TerminalModes modes;
+    bool mouseWanted = true;
     int columns = 0;  // the size last taken
     int rows = 0;
     bool shown = false;      // our modes and screen are on the terminal
@@ -128,21 +126,8 @@ std::string OpenControllingTerminal() {
     return {};
 }
 
-// What gives the terminal back to the shell: mouse reporting off, plain
-// colours, the cursor shown, the shell's screen back (or, without an
-// alternate screen, the cursor on the last row, below what was drawn).
-std::string RestoreBytes() {
-    const TerminalCaps& caps = Terminal.caps;
-    std::string bytes = MouseReportingOff;
-    bytes += FormatCap(caps.keypadOff);
-    bytes += FormatCap(caps.resetPen);
-    bytes += FormatCap(caps.showCursor);
-    if (!caps.exitAltScreen.empty())
-        bytes += FormatCap(caps.exitAltScreen);
-    else if (Terminal.rows > 0)
-        bytes += FormatCap(caps.cursorAddress, Terminal.rows - 1, 0);
-    return bytes;
-}
+// What gives the terminal back to the shell (terminal_modes.h).
+std::string RestoreBytes() { return TerminalModesOffBytes(Terminal.caps, Terminal.modes, Terminal.rows); }
 
 // Keys one at a time without echo; ISIG stays on, so Ctrl-C and Ctrl-Z are
 // signals. CR stays CR (the decoder maps CR and LF to Enter). Ctrl-S would
@@ -190,17 +175,19 @@ std::string ReadCapabilities() {
         return "cannot place text on a terminal of type " + QuoteName(type, NameQuotes::Always) +
                "; run it in a terminal with cursor addressing, e.g. TERM=xterm-256color";
     }
+    ApplyNoColour(Terminal.caps, std::getenv("NO_COLOR"));
+    Terminal.modes = ChooseTerminalModes(Terminal.caps, Terminal.mouseWanted);
     Terminal.programModes = ProgramModes(Terminal.shellModes);
     return {};
 }
 
 // Asks once whether the terminal has synchronised updates; the answer comes
 // with the input (TakeOutTerminalAnswers), and nothing waits for it. Asked
-// only of terminals with an alternate screen, the xterm family, which answer
-// or ignore the request; a console such as Linux's could print part of it.
-// The repaint that follows clears whatever a terminal did with it.
+// only of the xterm family (terminal_modes.h), which answer or ignore the
+// request; a console such as Linux's could print part of it. The repaint
+// that follows clears whatever a terminal did with it.
 void AskForSynchronizedUpdates(std::string& bytes) {
-    if (Terminal.syncQueried || Terminal.caps.enterAltScreen.empty()) return;
+    if (Terminal.syncQueried || !Terminal.modes.askSynchronized) return;
     Terminal.syncQueried = true;
     bytes += SynchronizedUpdateQuery;
 }
@@ -266,10 +253,7 @@ int GoneInput(TerminalInput* inputs) {
 // write. Used at the start and on every resume.
 void ShowTerminal(bool repaintAll) {
     tcsetattr(Terminal.descriptor, TCSANOW, &Terminal.programModes);
-    std::string bytes = FormatCap(Terminal.caps.enterAltScreen);
-    bytes += FormatCap(Terminal.caps.hideCursor);
-    bytes += MouseReportingOn;
-    bytes += FormatCap(Terminal.caps.keypadOn);
+    std::string bytes = TerminalModesOnBytes(Terminal.caps, Terminal.modes);
     AskForSynchronizedUpdates(bytes);
     Terminal.shown = true;
     NoteTerminalShown(true);
@@ -312,6 +296,8 @@ void ForgetTerminalShown() {
 }
 
 void RepaintTerminal() { DrawScreen(true); }
+
+void LeaveMouseToTerminal() { Terminal.mouseWanted = false; }
 
 std::string OpenTerminal() {
     if (Terminal.started) return {};

@@ -15,8 +15,13 @@
 
 #include "platform/host/terminal_input.h"
 
+// Before OpenTerminal: no mouse reporting is asked for, so the terminal
+// keeps the mouse for its own selection and the program has no mouse.
+void LeaveMouseToTerminal();
+
 // Takes over the controlling terminal: alternate screen, hidden cursor,
-// mouse reporting, signal handlers, and the way its input is decoded.
+// mouse reporting (each where the terminal has it), signal handlers, and the
+// way its input is decoded.
 // Afterwards the console model can be shown with PresentScreen. Returns an
 // empty text, or when there is no terminal to draw on, one line that says
 // why and what to do (the terminal is then as it was found).

@@ -42,6 +42,11 @@ const StringCapName StringCapNames[] = {
     {&TerminalCaps::enterInsert,    "smir"},  {&TerminalCaps::exitInsert,     "rmir"},
     {&TerminalCaps::marginsOff,     "rmam"},  {&TerminalCaps::marginsOn,      "smam"},
     {&TerminalCaps::keypadOn,       "smkx"},  {&TerminalCaps::keypadOff,      "rmkx"},
+    {&TerminalCaps::mouseKey,       "kmous"}, {&TerminalCaps::xtermMouse,     "XM"},
+    {&TerminalCaps::scrollRegion,   "csr"},   {&TerminalCaps::scrollForward,  "ind"},
+    {&TerminalCaps::scrollReverse,  "ri"},    {&TerminalCaps::insertLine,     "il1"},
+    {&TerminalCaps::deleteLine,     "dl1"},   {&TerminalCaps::insertLines,    "il"},
+    {&TerminalCaps::deleteLines,    "dl"},
 };
 // clang-format on
 
@@ -56,6 +61,8 @@ TerminalCaps CapsOfCurrentTerminal() {
     caps.backColourErase = tigetflag("bce") > 0;
     caps.autoMargins = tigetflag("am") > 0;
     caps.lateWrap = tigetflag("xenl") > 0;
+    caps.keepsRowsAbove = tigetflag("da") > 0;
+    caps.keepsRowsBelow = tigetflag("db") > 0;
     // The alternate set needs both switches; half of it would leave it on.
     if (caps.enterAcs.empty() || caps.exitAcs.empty()) caps.acsPairs.clear();
     ChooseHighlightLook(caps);

@@ -54,6 +54,15 @@ struct TerminalCaps {
     std::string marginsOn;       // smam
     std::string keypadOn;        // smkx: cursor keys in application form
     std::string keypadOff;       // rmkx
+    std::string mouseKey;        // kmous: what a mouse report starts with
+    std::string xtermMouse;      // XM (xterm's own): sets its mouse modes
+    std::string scrollRegion;    // csr: top and bottom row (0-based); the cursor is lost
+    std::string scrollForward;   // ind: at the region's bottom, its rows up one
+    std::string scrollReverse;   // ri: at the region's top, its rows down one
+    std::string insertLine;      // il1: a blank row at the cursor's, the rest down to the bottom
+    std::string deleteLine;      // dl1: the cursor's row out, the rest up from the bottom
+    std::string insertLines;     // il: n rows
+    std::string deleteLines;     // dl: n rows
     int colours = 0;             // colors; 0 when it has none or no setaf/setab
     // The highlight's look; without colour, the string of its mark (bold,
     // smso, rev or smul) and the one that ends it (rmso, rmul; empty when
@@ -64,6 +73,8 @@ struct TerminalCaps {
     bool backColourErase = false;  // bce: erased cells take the background in force
     bool autoMargins = false;      // am: writing the last column wraps
     bool lateWrap = false;         // xenl: the wrap waits for the next glyph
+    bool keepsRowsAbove = false;   // da: rows scrolled off the top may come back
+    bool keepsRowsBelow = false;   // db: rows scrolled off the bottom may come back
     // The strings its keys send, for the input decoder (terminal_keys.h).
     std::vector<KeyString> keys;
 };
