@@ -41,11 +41,12 @@ if(ORNIVAD_TESTS AND ORNIVAD_WINE_TESTS)
     PROPERTIES LABELS wine TIMEOUT 180 FIXTURES_REQUIRED wine_prefix)
 
   # The mouse in a Wine console window under Xvfb; skipped (77, saying why)
-  # without the program, Xvfb, xdotool or ImageMagick.
+  # without the program, Xvfb, xdotool or ImageMagick. Alone, as a Wine
+  # server started for the pty tests (without an X display) opens no window.
   find_package(Python3 COMPONENTS Interpreter REQUIRED)
   add_test(NAME wineconsole_mouse
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/check-wineconsole
                    --exe ${ORNIVAD_WINDOWS_BINARY} --make-demo-data $<TARGET_FILE:make-demo-data>)
   set_tests_properties(wineconsole_mouse PROPERTIES FIXTURES_REQUIRED wine_prefix LABELS wine TIMEOUT 300
-                       SKIP_RETURN_CODE 77 ENVIRONMENT "${wine_environment}")
+                       SKIP_RETURN_CODE 77 RUN_SERIAL TRUE ENVIRONMENT "${wine_environment}")
 endif()

@@ -3,7 +3,8 @@
 // table over the command-line tests' record files, the damaged ones and
 // those that are no record files among them. Standard output and the status
 // must be the same byte for byte; standard error too, once the Windows form
-// of the paths (Z:\tmp\...\zvk\Decker.zvk) is written the Linux way.
+// of the paths (Z:\tmp\...\zvk\Decker.zvk) is written the Linux way and
+// the system's own words for an error are the C library's.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -29,6 +30,14 @@ std::string WithLinuxPaths(std::string text) {
     ReplaceAll(text, "\\\\?\\", "");
     ReplaceAll(text, "Z:\\", "/");
     ReplaceAll(text, "\\", "/");
+    return text;
+}
+
+// The Windows host names an error in Windows' words where the C library has
+// its own; the status tells the two "not found" apart.
+std::string WithLinuxErrorWords(std::string text) {
+    ReplaceAll(text, ": File not found", ": No such file or directory");
+    ReplaceAll(text, ": Path not found", ": No such file or directory");
     return text;
 }
 
@@ -83,6 +92,7 @@ TEST(WineCommandLine, ExportsAndFailuresAreTheLinuxBuildsByteForByte) {
         {"-C", "two", "--print", "deckers"},
         {"-C", "two", "--json", "deckers"},
         {"-C", "two", "--print", "deckers", "KRÖTE"},
+        {"-C", "two", "--print", "deckers", "Niemand"},
         {"-C", "two/zvk", "--print", "hosts"},
         {"-C", "round", "--print", "hosts"},
         {"-C", "round", "--print", "decks"},
@@ -92,7 +102,8 @@ TEST(WineCommandLine, ExportsAndFailuresAreTheLinuxBuildsByteForByte) {
         {"-C", "round", "--json", "deckers"},
         {"-C", "demo", "--print", "hosts"},
         {"-C", "demo", "--print", "decks"},
-        {"-C", "demo", "--print", "deckers", "ö"},
+        {"-C", "demo", "--print", "deckers", "kröte"},
+        {"-C", "demo", "--names", "hosts"},
         {"-C", "demo", "--json", "hosts"},
         {"-C", "demo", "--json", "decks"},
         {"-C", "demo", "--json", "deckers"},
@@ -123,7 +134,7 @@ TEST(WineCommandLine, ExportsAndFailuresAreTheLinuxBuildsByteForByte) {
         ASSERT_TRUE(windows.exited) << "signal " << windows.signal << ": " << windows.err;
         EXPECT_EQ(windows.status, linux.status);
         EXPECT_TRUE(windows.out == linux.out) << "standard output: " << FirstDifference(linux.out, windows.out);
-        const std::string err = WithLinuxPaths(windows.err);
+        const std::string err = WithLinuxErrorWords(WithLinuxPaths(windows.err));
         EXPECT_TRUE(err == linux.err) << "standard error: " << FirstDifference(linux.err, err);
     }
 }

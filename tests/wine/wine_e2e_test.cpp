@@ -169,8 +169,8 @@ TEST(WineE2e, AMissingZvkFolderStopsWithRunTimeError3) {
     ASSERT_TRUE(WaitForMenu(run.session, kHostsRow, kWineStartMs)) << DescribeScreen(run.session);
     SendKey(run.session, Key::Enter);
     ExpectWineEndedWith(run.session, 3);
-    EXPECT_TRUE(
-        std::regex_search(ScreenText(run.session), std::regex("\nRuntime error 003 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n")))
+    EXPECT_TRUE(std::regex_search(ScreenText(run.session),
+                                  std::regex("(^|\n)Runtime error 003 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n")))
         << DescribeScreen(run.session);
     EXPECT_NE(ReadStandardError(run.session).find("zvk"), std::string::npos)
         << "stderr names the path: " << ReadStandardError(run.session);
