@@ -25,10 +25,13 @@ enum OptionCode : int {
     OptionHelp = 'h',
     OptionVersion = 'V',
     OptionDirectory = 'C',
+    OptionOutput = 'o',
     OptionPrint = 256,
     OptionJson,
     OptionNames,
     OptionNoMouse,
+    OptionPack,
+    OptionRaw,
 };
 
 struct OptionEntry {
@@ -44,6 +47,9 @@ constexpr OptionEntry OptionEntries[] = {
     {"print",     required_argument, OptionPrint,     "    --print KIND [NAME]", "write each record's sheet as UTF-8 text"},
     {"json",      required_argument, OptionJson,      "    --json KIND",         "write each record as one line of JSON"},
     {"names",     required_argument, OptionNames,     "    --names KIND",        "write each record's name, one a line"},
+    {"raw",       no_argument,       OptionRaw,       "    --raw",               "with --json: add each record's bytes (base64)"},
+    {"pack",      required_argument, OptionPack,      "    --pack KIND",         "read --json lines on standard input, write the record file"},
+    {"output",    required_argument, OptionOutput,    "-o, --output FILE",       "with --pack: replace FILE once all is read"},
     {"directory", required_argument, OptionDirectory, "-C, --directory DIR",     "the folder that holds zvk (as DIR)"},
     {"no-mouse",  no_argument,       OptionNoMouse,   "    --no-mouse",          "leave the mouse to the terminal (its own selection)"},
     {"help",      no_argument,       OptionHelp,      "-h, --help",              "show this help and exit"},
@@ -52,7 +58,7 @@ constexpr OptionEntry OptionEntries[] = {
 // clang-format on
 
 // ':' first: a missing argument is told apart from an unknown option.
-constexpr const char* ShortOptions = ":hVC:";
+constexpr const char* ShortOptions = ":hVC:o:";
 
 // The keys of the screens, for the end of --help; the manual tells them in
 // full.
@@ -75,7 +81,8 @@ constexpr KeyHelpEntry KeyHelpEntries[] = {
 // clang-format on
 
 constexpr const char* UsageLine =
-    "Usage: ornivad [DIR] [--no-mouse] | [-C DIR] --print KIND [NAME] | [-C DIR] --json KIND\n";
+    "Usage: ornivad [DIR] [--no-mouse] | [-C DIR] --print KIND [NAME] | [-C DIR] --json KIND [--raw] | --pack KIND "
+    "[-o FILE]\n";
 
 std::vector<option> LongOptions() {
     std::vector<option> options;
@@ -90,7 +97,7 @@ struct ParseState {
     CommandLine line;
     bool help = false;
     bool version = false;
-    int exportOptions = 0;  // --print, --json and --names seen
+    int exportOptions = 0;  // --print, --json, --names and --pack seen
     bool directoryOption = false;
 };
 
@@ -149,6 +156,12 @@ void TakeOption(ParseState& state, int code, char* const argv[]) {
         case OptionJson: TakeExportKind(state, RunMode::Json, optarg); break;
         case OptionNames: TakeExportKind(state, RunMode::Names, optarg); break;
         case OptionNoMouse: line.noMouse = true; break;
+        case OptionPack: TakeExportKind(state, RunMode::Pack, optarg); break;
+        case OptionRaw: line.raw = true; break;
+        case OptionOutput:
+            line.hasOutput = true;
+            line.output = optarg;
+            break;
         case OptionDirectory:
             state.directoryOption = true;
             line.hasFolder = true;
@@ -176,6 +189,8 @@ void TakeOperands(ParseState& state, const std::vector<std::string>& operands) {
             line.hasName = true;
             line.name = operands.front();
         }
+    } else if (line.mode == RunMode::Pack) {
+        if (!operands.empty()) SetProblem(line, "--pack takes no NAME or DIR: " + Quoted(operands.front()));
     } else if (!operands.empty()) {
         const char* option = line.mode == RunMode::Names ? "--names" : "--json";
         SetProblem(line, std::string(option) + " takes no NAME or DIR: " + Quoted(operands.front()) +
@@ -188,6 +203,15 @@ std::string HelpLine(const char* left, const char* text) {
     std::string line = std::string("  ") + left;
     line.resize(std::max<size_t>(line.size() + 2, 28), ' ');
     return line + text + "\n";
+}
+
+// The options that belong to one mode only.
+void CheckModeOptions(ParseState& state) {
+    CommandLine& line = state.line;
+    if (line.raw && line.mode != RunMode::Json) SetProblem(line, "--raw goes with --json only");
+    if (line.hasOutput && line.mode != RunMode::Pack) SetProblem(line, "-o FILE goes with --pack only");
+    if (line.mode == RunMode::Pack && state.directoryOption)
+        SetProblem(line, "--pack takes no -C DIR: -o FILE names the file to write");
 }
 
 }  // namespace
@@ -203,9 +227,10 @@ CommandLine ParseCommandLine(int argc, char* const argv[]) {
         if (code == -1) break;
         TakeOption(state, code, argv);
     }
-    if (state.exportOptions > 1) SetProblem(state.line, "one of --print, --json and --names, once");
+    if (state.exportOptions > 1) SetProblem(state.line, "one of --print, --json, --names and --pack, once");
     std::vector<std::string> operands(argv + optind, argv + argc);
     TakeOperands(state, operands);
+    CheckModeOptions(state);
     CommandLine line = state.line;
     if (!line.problem.empty()) {
         line.mode = RunMode::Usage;
@@ -225,7 +250,9 @@ std::string HelpText() {
         "when not given; a DIR that is the zvk folder itself means its parent) on an\n"
         "80x25 screen, or writes them to standard output without a terminal.\n"
         "KIND is hosts, decks or deckers. With NAME, --print writes only the records\n"
-        "of that name (any case).\n"
+        "of that name (any case). --pack turns lines of --json back into the record\n"
+        "file: on standard output, or into FILE with -o, which is replaced only when\n"
+        "every line was read and written.\n"
         "\n";
     for (const OptionEntry& entry : OptionEntries) text += HelpLine(entry.helpLeft, entry.helpText);
     text += "\nKeys:\n";
@@ -234,8 +261,8 @@ std::string HelpText() {
         "\n"
         "Exit status: 0 after Exeunt or a finished export; 1 no terminal, or --print\n"
         "NAME matching no record; 2, 3, 5, 100 ... the code of a failed file operation\n"
-        "(3 also for a missing DIR); 64 a command line not understood; 255 after\n"
-        "Ctrl-C. See ornivad(1).\n";
+        "(3 also for a missing DIR); 64 a command line not understood; 65 input\n"
+        "--pack cannot take; 255 after Ctrl-C. See ornivad(1).\n";
     return text;
 }
 

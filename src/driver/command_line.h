@@ -17,8 +17,9 @@ enum class RunMode {
     Help,     // --help
     Version,  // --version
     Print,    // --print KIND [NAME]
-    Json,     // --json KIND
+    Json,     // --json KIND [--raw]
     Names,    // --names KIND: the record names, for completion and scripts
+    Pack,     // --pack KIND [-o FILE]
     Usage,    // not understood: `problem` says why
 };
 
@@ -28,7 +29,10 @@ struct CommandLine {
     bool hasName = false;  // --print with a NAME, which may be empty
     std::string name;      // as typed (UTF-8)
     bool hasFolder = false;
-    std::string folder;   // DIR, or the argument of --directory
+    std::string folder;  // DIR, or the argument of --directory
+    bool raw = false;    // --raw: --json adds each record's bytes
+    bool hasOutput = false;
+    std::string output;   // -o FILE: the file --pack writes
     std::string problem;  // for RunMode::Usage, one line without the program's name
     // --no-mouse: the mouse stays the terminal's.
     bool noMouse = false;

@@ -1,11 +1,18 @@
-// Reading a whole record file for the export, and writing the export's
-// bytes to standard output. The file is read first, whole, so that a
-// damaged file gives its error line and no half of the output.
+// Streaming the export: a page of whole records at a time into one buffer,
+// each record's lines appended to an output buffer that goes out whenever it
+// holds ExportWriteBytes. The size is checked first, so a part-record at the
+// end is refused before the first line; only a read that fails under way
+// (the system's error, or a file that shrank since it was opened) comes
+// after records that were already written.
 #include "driver/export_run.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "driver/record_json.h"
+#include "driver/sheet_print.h"
 #include "platform/host/error_codes.h"
 #include "platform/host/files.h"
 #include "platform/host/terminal.h"
@@ -13,54 +20,92 @@
 
 namespace {
 
-RecordFileRead FailedRead(RecordFileRead read, const RecordFile& file, int code) {
-    read.code = code;
-    read.message = "ornivad: " + DescribeFileError(file, code);
-    read.records.clear();
-    return read;
+struct ExportRun {
+    const CommandLine& line;
+    RecordFile file;
+    std::vector<uint8_t> page;
+    std::string out;
+    SheetRows rows;
+    bool firstSheet = true;
+};
+
+int FailFile(const RecordFile& file, int code) {
+    WriteStandardError("ornivad: " + DescribeFileError(file, code) + "\n");
+    return code;
 }
 
-void WriteErrorLine(const std::string& line) { WriteStandardError(line + "\n"); }
+int FlushOutput(ExportRun& run) {
+    if (int err = WriteStandardOutput(run.out); err != 0) {
+        WriteStandardError(std::string("ornivad: standard output: ") + std::strerror(err) + "\n");
+        return RunCodeForSystemError(err);
+    }
+    run.out.clear();
+    return 0;
+}
 
-std::string ExportText(const CommandLine& line, const RecordBytesList& records) {
-    if (line.mode == RunMode::Json) return JsonLines(line.kind, records);
-    if (line.mode == RunMode::Names) return NameLines(line.kind, records);
-    return PrintedSheets(line.kind, records, line.hasName ? &line.name : nullptr);
+void AppendRecord(ExportRun& run, int64_t number, const uint8_t* bytes) {
+    const CommandLine& line = run.line;
+    if (line.mode == RunMode::Json) {
+        AppendRecordJson(run.out, line.kind, number, bytes, line.raw);
+        return;
+    }
+    if (line.mode == RunMode::Names) {
+        AppendNameLine(run.out, line.kind, bytes);
+        return;
+    }
+    if (!RecordNameMatches(line.kind, bytes, line.hasName ? &line.name : nullptr)) return;
+    if (!run.firstSheet) run.out += '\n';
+    run.firstSheet = false;
+    AppendPrintedSheet(run.out, line.kind, bytes, run.rows);
+}
+
+// The whole records from the first on; a failed read is written after the
+// output of the records before it.
+int ExportRecords(ExportRun& run, uint64_t count) {
+    const uint16_t size = run.file.recordSize;
+    const uint64_t perPage = std::max<uint64_t>(1, ExportPageBytes / size);
+    run.page.resize(perPage * size);
+    for (uint64_t first = 0; first < count; first += perPage) {
+        uint32_t pageCount = static_cast<uint32_t>(std::min(perPage, count - first));
+        if (int code = ReadRecordsAt(run.file, first, pageCount, run.page.data()); code != 0) {
+            if (int status = FlushOutput(run); status != 0) return status;
+            return FailFile(run.file, code);
+        }
+        for (uint32_t i = 0; i < pageCount; ++i) {
+            AppendRecord(run, static_cast<int64_t>(first + i), run.page.data() + static_cast<size_t>(i) * size);
+            if (run.out.size() >= ExportWriteBytes) {
+                if (int status = FlushOutput(run); status != 0) return status;
+            }
+        }
+    }
+    return FlushOutput(run);
+}
+
+// The count of whole records; a part-record at the end is read as the
+// viewers read it, so it gives their short read and message.
+int CountWholeRecords(ExportRun& run, uint64_t& count) {
+    uint64_t size = 0;
+    if (int code = RecordFileSize(run.file, size); code != 0) return code;
+    count = size / run.file.recordSize;
+    if (size % run.file.recordSize == 0) return 0;
+    run.page.resize(run.file.recordSize);
+    return ReadRecordsAt(run.file, count, 1, run.page.data());
 }
 
 }  // namespace
-
-RecordFileRead ReadAllRecords(RecordKind kind) {
-    const RecordKindEntry& entry = RecordKindOf(kind);
-    RecordFileRead read;
-    RecordFile file;
-    NameRecordFile(file, RecordPath(MakeText(entry.fileTail)));
-    if (int code = OpenRecordFile(file, entry.layout.size); code != 0) return FailedRead(read, file, code);
-    for (;;) {
-        bool atEnd = false;
-        if (int code = AtEndOfFile(file, atEnd); code != 0) return FailedRead(read, file, code);
-        if (atEnd) break;
-        std::vector<uint8_t> record(entry.layout.size);
-        if (int code = ReadRecord(file, record.data()); code != 0) return FailedRead(read, file, code);
-        read.records.push_back(std::move(record));
-    }
-    if (int code = CloseRecordFile(file); code != 0) return FailedRead(read, file, code);
-    return read;
-}
 
 int RunExport(const CommandLine& line) {
     // A closed pipe ends the program as it ends other filters, even when
     // the caller left SIGPIPE ignored.
     EndOnClosedPipe();
-    RecordFileRead read = ReadAllRecords(line.kind);
-    if (read.code != 0) {
-        WriteErrorLine(read.message);
-        return read.code;
-    }
-    std::string text = ExportText(line, read.records);
-    if (int err = WriteStandardOutput(text); err != 0) {
-        WriteErrorLine(std::string("ornivad: standard output: ") + std::strerror(err));
-        return RunCodeForSystemError(err);
-    }
-    return line.hasName && text.empty() ? NoRecordMatchedStatus : 0;
+    const RecordKindEntry& entry = RecordKindOf(line.kind);
+    ExportRun run{line, {}, {}, {}, {}, true};
+    run.out.reserve(ExportWriteBytes * 2);
+    NameRecordFile(run.file, RecordPath(MakeText(entry.fileTail)));
+    if (int code = OpenRecordFile(run.file, entry.layout.size); code != 0) return FailFile(run.file, code);
+    uint64_t count = 0;
+    if (int code = CountWholeRecords(run, count); code != 0) return FailFile(run.file, code);
+    if (int status = ExportRecords(run, count); status != 0) return status;
+    if (int code = CloseRecordFile(run.file); code != 0) return FailFile(run.file, code);
+    return line.hasName && run.firstSheet ? NoRecordMatchedStatus : 0;
 }

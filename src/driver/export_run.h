@@ -1,30 +1,27 @@
-// The export run of --print and --json: read every record of one file with
-// the file operations of platform/host/files.h, then write the result to
-// standard output. No terminal is touched. A failure writes one line to
-// standard error and nothing to standard output.
+// The export run of --print, --json and --names: the records of one file read a
+// page at a time with the file operations of platform/host/files.h, their
+// lines written to standard output as they are made. No terminal is
+// touched. A file whose size is not a whole number of records is refused
+// before anything is written; a read that fails later ends the output
+// after the whole lines of the records before it. Either way the failure is
+// one line on standard error and the run-time code as the status.
 #pragma once
 
-#include <string>
-
 #include "driver/command_line.h"
-#include "driver/sheet_print.h"
 
 // The status of --print NAME when no record has that name, as grep's for
 // no line found: nothing is written.
 constexpr int NoRecordMatchedStatus = 1;
 
-struct RecordFileRead {
-    int code = 0;         // 0, or the run-time code of the failed operation
-    std::string message;  // one line for standard error when `code` is not 0
-    RecordBytesList records;
-};
+// How much output is gathered before it is written, and how much of the
+// file is read at a time.
+constexpr size_t ExportWriteBytes = 256 * 1024;
+constexpr size_t ExportPageBytes = 1024 * 1024;
 
-// Every record of `kind`'s file below the current directory, in file
-// order, read as the viewers read them.
-RecordFileRead ReadAllRecords(RecordKind kind);
-
-// The whole export for `line` (RunMode::Print, Json or Names); returns
-// the exit status: 0, NoRecordMatchedStatus, or the code of a failed file
-// operation. A reader that closes standard output early ends the process by
-// SIGPIPE, quietly, as other filters end.
+// The whole export for `line` (RunMode::Print, Json or Names); returns the
+// exit status: 0, NoRecordMatchedStatus, or the code of a failed file
+// operation or write. A
+// reader that closes standard output early ends the process by SIGPIPE,
+// quietly, as other filters end. Memory stays the same whatever the file's
+// length.
 int RunExport(const CommandLine& line);

@@ -1,93 +1,135 @@
-// Each record kind as a JSON object. Texts are decoded from code page 437
-// to UTF-8 as the screen shows them, with a "_cut" flag beside each that is
-// true when the stored length byte was above the field's capacity (the
-// text is then cut to the field, as on the screen). The thirty slots of
-// hosts and decks are all written, with "shown" telling whether the sheet
-// has a row for them.
+// Each record kind as a JSON object, written piece by piece: the keys are
+// fixed, the numbers are -128..127 and every text byte has one escaped form,
+// so a table for each replaces a general JSON library on this path (a DOM
+// built for each record cost most of the export's time). Texts are decoded
+// from code page 437 as the screen shows them, with a "_cut" flag beside
+// each that is true when the stored length byte was above the field's
+// capacity (the text is then cut to the field, as on the screen). The
+// thirty slots of hosts and decks are all written, with "shown" telling
+// whether the sheet has a row for them.
 #include "driver/record_json.h"
 
-#include "driver/utf8_text.h"
+#include <array>
+#include <charconv>
+#include <string_view>
+
+#include "driver/base64.h"
+#include "driver/record_fields.h"
+#include "platform/model/cp437.h"
+#include "platform/model/utf8.h"
 #include "records/viewers.h"
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+// A short piece of output: a character's escaped UTF-8 or a number's digits.
+struct Piece {
+    char bytes[7];
+    uint8_t length;
+};
 
-std::string Utf8Of(const Text& text) { return Utf8FromCp437(TextView(text)); }
-
-Json HostJson(int number, const uint8_t* bytes) {
-    HostRecord host = DecodeHostRecord(bytes);
-    HostTextCuts cuts = FindHostTextCuts(bytes);
-    Json object;
-    object["record"] = number;
-    object["name"] = Utf8Of(host.name);
-    object["name_cut"] = cuts.name;
-    object["security"] = host.security;
-    object["access"] = host.access;
-    object["control"] = host.control;
-    object["files"] = host.files;
-    object["index"] = host.index;
-    Json slots = Json::array();
-    for (int i = 0; i < HostThresholdCount; ++i) {
-        slots.push_back({{"slot", i + 1},
-                         {"name", Utf8Of(host.thresholdNames[i])},
-                         {"name_cut", cuts.thresholdNames[i]},
-                         {"value", host.thresholds[i]},
-                         {"shown", IsThresholdShown(host.thresholds[i])}});
-    }
-    object["thresholds"] = slots;
-    return object;
+Piece PieceOf(std::string_view text) {
+    Piece piece{};
+    text.copy(piece.bytes, sizeof piece.bytes);
+    piece.length = static_cast<uint8_t>(text.size());
+    return piece;
 }
 
-Json DeckJson(int number, const uint8_t* bytes) {
-    DeckRecord deck = DecodeDeckRecord(bytes);
-    DeckTextCuts cuts = FindDeckTextCuts(bytes);
-    Json object;
-    object["record"] = number;
-    object["type"] = Utf8Of(deck.type);
-    object["type_cut"] = cuts.type;
-    object["mpcp"] = deck.mpcp;
-    object["bod"] = deck.bod;
-    object["evasion"] = deck.evasion;
-    object["masking"] = deck.masking;
-    object["sensor"] = deck.sensor;
-    Json slots = Json::array();
-    for (int i = 0; i < DeckValueCount; ++i) {
-        slots.push_back({{"slot", i + 1},
-                         {"name", Utf8Of(deck.valueNames[i])},
-                         {"name_cut", cuts.valueNames[i]},
-                         {"value", deck.values[i]},
-                         {"shown", IsDeckSlotShown(deck.valueNames[i])}});
+std::array<Piece, 256> MakeCharPieces() {
+    std::array<Piece, 256> pieces{};
+    for (int c = 0; c < 256; ++c) {
+        std::string utf8;
+        AppendUtf8(utf8, Cp437ToUnicode[c]);
+        pieces[c] = PieceOf(utf8);
     }
-    object["values"] = slots;
-    return object;
+    pieces[0] = PieceOf("\\u0000");
+    pieces['"'] = PieceOf("\\\"");
+    pieces['\\'] = PieceOf("\\\\");
+    return pieces;
 }
 
-Json DeckerJson(int number, const uint8_t* bytes) {
-    DeckerRecord decker = DecodeDeckerRecord(bytes);
-    Json object;
-    object["record"] = number;
-    object["name"] = Utf8Of(decker.name);
-    object["name_cut"] = FindDeckerTextCuts(bytes).name;
-    object["computer_skill"] = decker.computerSkill;
-    return object;
+std::array<Piece, 256> MakeNumberPieces() {
+    std::array<Piece, 256> pieces{};
+    for (int byte = 0; byte < 256; ++byte) pieces[byte] = PieceOf(std::to_string(static_cast<int8_t>(byte)));
+    return pieces;
+}
+
+const std::array<Piece, 256> CharPieces = MakeCharPieces();
+const std::array<Piece, 256> NumberPieces = MakeNumberPieces();
+
+void AppendPiece(std::string& out, const Piece& piece) { out.append(piece.bytes, piece.length); }
+
+void AppendNumber(std::string& out, uint8_t byte) { AppendPiece(out, NumberPieces[byte]); }
+
+void AppendInteger(std::string& out, int64_t value) {
+    char digits[24];
+    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+// "key":"characters","key_cut":false for the text field of `width` at `field`.
+void AppendTextField(std::string& out, std::string_view key, const uint8_t* field, int width) {
+    const int capacity = width - 1;
+    const bool cut = field[0] > capacity;
+    out += '"';
+    out += key;
+    out += "\":\"";
+    AppendJsonTextChars(out, field + 1, cut ? capacity : field[0]);
+    out += "\",\"";
+    out += key;
+    out += cut ? "_cut\":true" : "_cut\":false";
+}
+
+void AppendField(std::string& out, const RecordField& field, const uint8_t* bytes) {
+    out += ',';
+    if (field.type == FieldType::Text) {
+        AppendTextField(out, field.key, bytes + field.at, field.width);
+        return;
+    }
+    out += '"';
+    out += field.key;
+    out += "\":";
+    AppendNumber(out, bytes[field.at]);
+}
+
+bool SlotShown(const RecordSlots& slots, const uint8_t* name, uint8_t value) {
+    if (slots.shownByName) return IsDeckSlotShown(DecodeTextField(name, slots.nameWidth));
+    return IsThresholdShown(static_cast<int8_t>(value));
+}
+
+void AppendSlots(std::string& out, const RecordSlots& slots, const uint8_t* bytes) {
+    out += ",\"";
+    out += slots.key;
+    out += "\":[";
+    for (int i = 0; i < slots.count; ++i) {
+        const uint8_t* name = bytes + slots.nameAt + i * slots.nameWidth;
+        const uint8_t value = bytes[slots.valueAt + i];
+        out += i == 0 ? "{\"slot\":" : ",{\"slot\":";
+        AppendInteger(out, i + 1);
+        out += ',';
+        AppendTextField(out, "name", name, slots.nameWidth);
+        out += ",\"value\":";
+        AppendNumber(out, value);
+        out += SlotShown(slots, name, value) ? ",\"shown\":true}" : ",\"shown\":false}";
+    }
+    out += ']';
 }
 
 }  // namespace
 
-nlohmann::ordered_json RecordJson(RecordKind kind, int number, const uint8_t* bytes) {
-    switch (kind) {
-        case RecordKind::Hosts: return HostJson(number, bytes);
-        case RecordKind::Decks: return DeckJson(number, bytes);
-        case RecordKind::Deckers: return DeckerJson(number, bytes);
-    }
-    return {};
+void AppendJsonTextChars(std::string& out, const uint8_t* chars, int length) {
+    for (int i = 0; i < length; ++i) AppendPiece(out, CharPieces[chars[i]]);
 }
 
-std::string JsonLines(RecordKind kind, const RecordBytesList& records) {
-    std::string out;
-    for (size_t i = 0; i < records.size(); ++i) {
-        out += RecordJson(kind, static_cast<int>(i), records[i].data()).dump() + '\n';
+void AppendRecordJson(std::string& out, RecordKind kind, int64_t number, const uint8_t* bytes, bool withRaw) {
+    const RecordFields& fields = RecordFieldsOf(kind);
+    out += "{\"record\":";
+    AppendInteger(out, number);
+    for (int i = 0; i < fields.fieldCount; ++i) AppendField(out, fields.fields[i], bytes);
+    if (fields.slots.count > 0) AppendSlots(out, fields.slots, bytes);
+    if (withRaw) {
+        out += ",\"raw\":\"";
+        AppendBase64(out, bytes, RecordKindOf(kind).layout.size);
+        out += '"';
     }
-    return out;
+    out += "}\n";
 }

@@ -5,13 +5,12 @@
 #include "driver/utf8_text.h"
 #include "records/viewers.h"
 
-SheetRows SheetRowsOf(RecordKind kind, const uint8_t* bytes) {
+void FillSheetRowsOf(RecordKind kind, const uint8_t* bytes, SheetRows& rows) {
     switch (kind) {
-        case RecordKind::Hosts: return HostSheetRows(DecodeHostRecord(bytes));
-        case RecordKind::Decks: return DeckSheetRows(DecodeDeckRecord(bytes));
-        case RecordKind::Deckers: return DeckerSheetRows(DecodeDeckerRecord(bytes));
+        case RecordKind::Hosts: FillHostSheetRows(DecodeHostRecord(bytes), rows); return;
+        case RecordKind::Decks: FillDeckSheetRows(DecodeDeckRecord(bytes), rows); return;
+        case RecordKind::Deckers: FillDeckerSheetRows(DecodeDeckerRecord(bytes), rows); return;
     }
-    return {};
 }
 
 bool RecordNameMatches(RecordKind kind, const uint8_t* bytes, const std::string* name) {
@@ -19,23 +18,28 @@ bool RecordNameMatches(RecordKind kind, const uint8_t* bytes, const std::string*
     return NamesMatchIgnoringCase(DecodeRecordName(bytes, RecordKindOf(kind).layout), *name);
 }
 
+void AppendPrintedSheet(std::string& out, RecordKind kind, const uint8_t* bytes, SheetRows& rows) {
+    FillSheetRowsOf(kind, bytes, rows);
+    for (const std::string& row : rows) {
+        AppendUtf8FromCp437(out, row);
+        out += '\n';
+    }
+}
+
 std::string PrintedSheets(RecordKind kind, const RecordBytesList& records, const std::string* name) {
     std::string out;
+    SheetRows rows;
     bool first = true;
     for (const std::vector<uint8_t>& record : records) {
         if (!RecordNameMatches(kind, record.data(), name)) continue;
         if (!first) out += '\n';
         first = false;
-        for (const std::string& row : SheetRowsOf(kind, record.data())) out += Utf8FromCp437(row) + '\n';
+        AppendPrintedSheet(out, kind, record.data(), rows);
     }
     return out;
 }
 
-std::string NameLines(RecordKind kind, const RecordBytesList& records) {
-    std::string out;
-    for (const std::vector<uint8_t>& record : records) {
-        Text name = DecodeRecordName(record.data(), RecordKindOf(kind).layout);
-        out += Utf8FromCp437(TextView(name)) + '\n';
-    }
-    return out;
+void AppendNameLine(std::string& out, RecordKind kind, const uint8_t* bytes) {
+    AppendUtf8FromCp437(out, TextView(DecodeRecordName(bytes, RecordKindOf(kind).layout)));
+    out += '\n';
 }

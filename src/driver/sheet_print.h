@@ -1,7 +1,7 @@
 // The text export (--print): each record's sheet, made by the same row
 // functions the screen writes (records/viewers.h), in UTF-8 for standard
-// output; and the names alone (--names). record_json.h is the JSON export; export_run.h reads the file
-// and writes the result.
+// output; and the names alone (--names). record_json.h is the JSON export;
+// export_run.h reads the file and writes the result as it goes.
 #pragma once
 
 #include <cstdint>
@@ -13,18 +13,22 @@
 
 using RecordBytesList = std::vector<std::vector<uint8_t>>;
 
-// The sheet rows of one record of `kind` at `bytes`.
-SheetRows SheetRowsOf(RecordKind kind, const uint8_t* bytes);
+// The sheet rows of one record of `kind` at `bytes`, into `rows`.
+void FillSheetRowsOf(RecordKind kind, const uint8_t* bytes, SheetRows& rows);
 
 // The record's name (host name, deck type, decker name) matches `name`
 // case-insensitively; no `name` matches every record.
 bool RecordNameMatches(RecordKind kind, const uint8_t* bytes, const std::string* name);
 
-// Each record's name (what NAME is matched against) in file order, one
-// line of UTF-8 each: what the bash completion offers after --print KIND.
-std::string NameLines(RecordKind kind, const RecordBytesList& records);
+// Appends the record's name (what NAME is matched against) as one line of
+// UTF-8: what the bash completion offers after --print KIND.
+void AppendNameLine(std::string& out, RecordKind kind, const uint8_t* bytes);
 
-// The sheets of the matching records in file order, each row a line of
-// UTF-8 and one empty line between two sheets. Rows longer than the
-// screen's 80 columns stay one line.
+// Appends the sheet of one record of `kind` at `bytes` to `out`, each row
+// a line of UTF-8. Rows longer than the screen's 80 columns stay one line.
+// `rows` is room for the rows, kept from one sheet to the next.
+void AppendPrintedSheet(std::string& out, RecordKind kind, const uint8_t* bytes, SheetRows& rows);
+
+// The sheets of the matching records in file order, with one empty line
+// between two sheets, as the export writes them.
 std::string PrintedSheets(RecordKind kind, const RecordBytesList& records, const std::string* name);

@@ -4,12 +4,14 @@
 #include "driver/start.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "driver/command_line.h"
 #include "driver/data_folder.h"
 #include "driver/export_run.h"
 #include "driver/main_menu.h"
+#include "driver/pack_run.h"
 #include "platform/host/error_codes.h"
 #include "platform/host/terminal.h"
 #include "platform/run/runtime.h"
@@ -27,6 +29,20 @@ int WriteTextForUser(const std::string& text) {
     return RunCodeForSystemError(err);
 }
 
+// Status and message of memory that runs out, as the screen's run ends then.
+constexpr int OutOfMemoryStatus = 1;
+
+// The exports and --pack keep their memory bounded; should it run out
+// anyway, the run ends with one line and status 1, never an abort.
+int RunWithoutTerminal(int (*run)(const CommandLine&), const CommandLine& line) {
+    try {
+        return run(line);
+    } catch (const std::bad_alloc&) {
+        WriteStandardError("ornivad: out of memory; close other programs and try again\n");
+        return OutOfMemoryStatus;
+    }
+}
+
 }  // namespace
 
 int StartFromCommandLine(int argc, char* const argv[]) {
@@ -35,6 +51,7 @@ int StartFromCommandLine(int argc, char* const argv[]) {
         case RunMode::Help: return WriteTextForUser(HelpText());
         case RunMode::Version: return WriteTextForUser(VersionText());
         case RunMode::Usage: WriteStandardError(UsageErrorText(line.problem)); return UsageErrorStatus;
+        case RunMode::Pack: return RunWithoutTerminal(RunPack, line);
         default: break;
     }
     if (line.hasFolder) {
@@ -45,7 +62,7 @@ int StartFromCommandLine(int argc, char* const argv[]) {
         }
     }
     if (line.mode == RunMode::Print || line.mode == RunMode::Json || line.mode == RunMode::Names)
-        return RunExport(line);
+        return RunWithoutTerminal(RunExport, line);
     if (line.noMouse) LeaveMouseToTerminal();
     RunToTheEnd(RunMainMenu);
 }

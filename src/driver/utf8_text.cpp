@@ -3,6 +3,10 @@
 // folding: ASCII, Latin-1 (Ä Ö Ü É Ñ Æ Å Ç) and the Greek capitals.
 #include "driver/utf8_text.h"
 
+#include <algorithm>
+#include <array>
+#include <utility>
+
 #include "platform/model/cp437.h"
 #include "platform/model/utf8.h"
 
@@ -54,13 +58,79 @@ std::u32string FoldedCodePoints(std::u32string points) {
     return points;
 }
 
+// Each glyph with its byte, sorted by glyph. Byte 0 shows as a blank on
+// the screen but is U+0000 here; the blank is byte 32.
+using GlyphByte = std::pair<char32_t, uint8_t>;
+
+std::array<GlyphByte, 256> MakeGlyphBytes() {
+    std::array<GlyphByte, 256> glyphs{};
+    for (int c = 0; c < 256; ++c) glyphs[c] = {c == 0 ? U'\0' : Cp437ToUnicode[c], static_cast<uint8_t>(c)};
+    std::sort(glyphs.begin(), glyphs.end());
+    return glyphs;
+}
+
+const std::array<GlyphByte, 256> GlyphBytes = MakeGlyphBytes();
+
+std::optional<uint8_t> ByteOfGlyph(char32_t c) {
+    if (c >= 0x20 && c < 0x7F) return static_cast<uint8_t>(c);
+    auto found = std::lower_bound(GlyphBytes.begin(), GlyphBytes.end(), GlyphByte{c, 0});
+    if (found == GlyphBytes.end() || found->first != c) return std::nullopt;
+    return found->second;
+}
+
+// Each byte's glyph in UTF-8, looked up rather than encoded each time.
+struct GlyphUtf8 {
+    char bytes[4];
+    uint8_t length;
+};
+
+std::array<GlyphUtf8, 256> MakeGlyphUtf8() {
+    std::array<GlyphUtf8, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        std::string utf8;
+        AppendUtf8(utf8, Cp437ToUnicode[c]);
+        utf8.copy(table[c].bytes, sizeof table[c].bytes);
+        table[c].length = static_cast<uint8_t>(utf8.size());
+    }
+    return table;
+}
+
+const std::array<GlyphUtf8, 256> GlyphsInUtf8 = MakeGlyphUtf8();
+
 }  // namespace
+
+std::optional<std::string> Cp437FromGlyphs(std::string_view utf8, char32_t& missing) {
+    std::string bytes;
+    for (char32_t c : CodePointsFromUtf8(utf8)) {
+        std::optional<uint8_t> byte = ByteOfGlyph(c);
+        if (!byte) {
+            missing = c;
+            return std::nullopt;
+        }
+        bytes += static_cast<char>(*byte);
+    }
+    return bytes;
+}
 
 std::string Utf8FromCp437(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
-    for (char byte : bytes) AppendUtf8(out, Cp437ToUnicode[static_cast<unsigned char>(byte)]);
+    AppendUtf8FromCp437(out, bytes);
     return out;
+}
+
+// Runs of printable ASCII, which stand for themselves, go in one append.
+void AppendUtf8FromCp437(std::string& out, std::string_view bytes) {
+    size_t i = 0;
+    while (i < bytes.size()) {
+        size_t run = i;
+        while (run < bytes.size() && bytes[run] >= 0x20 && bytes[run] < 0x7F) ++run;
+        out.append(bytes.data() + i, run - i);
+        if (run == bytes.size()) return;
+        const GlyphUtf8& glyph = GlyphsInUtf8[static_cast<unsigned char>(bytes[run])];
+        out.append(glyph.bytes, glyph.length);
+        i = run + 1;
+    }
 }
 
 bool NamesMatchIgnoringCase(const Text& recordName, std::string_view typed) {

@@ -45,14 +45,14 @@ bool IsSkippedValueName(const Text& name) {
     return false;
 }
 
-void AddValueRows(const DeckRecord& deck, SheetRows& rows) {
+void AddValueRows(const DeckRecord& deck, SheetRows& rows, size_t& used) {
     for (int i = 0; i < DeckValueCount; ++i) {
         const Text& name = deck.valueNames[i];
         if (!IsDeckSlotShown(name)) continue;
         // A signed difference: names of 17 characters or more get a width of
         // 0 or less, and the number follows ": " directly.
         int16_t width = static_cast<int16_t>(ValueNameAndWidth - name.length);
-        rows.push_back(std::string(TextView(name)) + ": " + NumberText(deck.values[i], width));
+        NextSheetRow(rows, used).append(TextView(name)).append(": ").append(NumberText(deck.values[i], width));
     }
 }
 
@@ -60,11 +60,18 @@ void AddValueRows(const DeckRecord& deck, SheetRows& rows) {
 
 bool IsDeckSlotShown(const Text& valueName) { return !IsSkippedValueName(valueName); }
 
+void FillDeckSheetRows(const DeckRecord& deck, SheetRows& rows) {
+    size_t used = 0;
+    NextSheetRow(rows, used).append("Typ: ").append(TextView(deck.type));
+    for (const DeckRatingRow& row : DeckRatingRows)
+        NextSheetRow(rows, used).append(row.label).append(NumberText(deck.*row.rating, row.width));
+    AddValueRows(deck, rows, used);
+    EndSheetRows(rows, used);
+}
+
 SheetRows DeckSheetRows(const DeckRecord& deck) {
     SheetRows rows;
-    rows.push_back("Typ: " + std::string(TextView(deck.type)));
-    for (const DeckRatingRow& row : DeckRatingRows) rows.push_back(row.label + NumberText(deck.*row.rating, row.width));
-    AddValueRows(deck, rows);
+    FillDeckSheetRows(deck, rows);
     return rows;
 }
 

@@ -8,11 +8,17 @@
 #include "records/viewers.h"
 #include "screen/wait_for_key.h"
 
+void FillDeckerSheetRows(const DeckerRecord& decker, SheetRows& rows) {
+    size_t used = 0;
+    NextSheetRow(rows, used).append("Name: ").append(TextView(decker.name));
+    NextSheetRow(rows, used).append("Computer Skill: ").append(NumberText(decker.computerSkill, 0));
+    EndSheetRows(rows, used);
+}
+
 SheetRows DeckerSheetRows(const DeckerRecord& decker) {
-    return {
-        "Name: " + std::string(TextView(decker.name)),
-        "Computer Skill: " + NumberText(decker.computerSkill, 0),
-    };
+    SheetRows rows;
+    FillDeckerSheetRows(decker, rows);
+    return rows;
 }
 
 void WriteDeckerSheet(const DeckerRecord& decker) { WriteSheetRows(DeckerSheetRows(decker)); }

@@ -31,11 +31,11 @@ constexpr HostRatingRow HostRatingRows[] = {
 constexpr int8_t UnusedThresholdLow = 0;
 constexpr int8_t UnusedThresholdHigh = 127;
 
-void AddThresholdRows(const HostRecord& host, SheetRows& rows) {
+void AddThresholdRows(const HostRecord& host, SheetRows& rows, size_t& used) {
     for (int i = 0; i < HostThresholdCount; ++i) {
         int8_t threshold = host.thresholds[i];
         if (!IsThresholdShown(threshold)) continue;
-        rows.push_back(NumberText(threshold, 0) + " " + std::string(TextView(host.thresholdNames[i])));
+        NextSheetRow(rows, used).append(NumberText(threshold, 0)).append(" ").append(TextView(host.thresholdNames[i]));
     }
 }
 
@@ -43,12 +43,19 @@ void AddThresholdRows(const HostRecord& host, SheetRows& rows) {
 
 bool IsThresholdShown(int8_t threshold) { return threshold != UnusedThresholdLow && threshold != UnusedThresholdHigh; }
 
+void FillHostSheetRows(const HostRecord& host, SheetRows& rows) {
+    size_t used = 0;
+    NextSheetRow(rows, used).append("Hostname: ").append(TextView(host.name));
+    for (const HostRatingRow& row : HostRatingRows)
+        NextSheetRow(rows, used).append(row.label).append(NumberText(host.*row.rating, row.width));
+    NextSheetRow(rows, used).append("Schwellenwerte: ");
+    AddThresholdRows(host, rows, used);
+    EndSheetRows(rows, used);
+}
+
 SheetRows HostSheetRows(const HostRecord& host) {
     SheetRows rows;
-    rows.push_back("Hostname: " + std::string(TextView(host.name)));
-    for (const HostRatingRow& row : HostRatingRows) rows.push_back(row.label + NumberText(host.*row.rating, row.width));
-    rows.push_back("Schwellenwerte: ");
-    AddThresholdRows(host, rows);
+    FillHostSheetRows(host, rows);
     return rows;
 }
 

@@ -32,9 +32,6 @@ constexpr uint32_t PlaceCloseUnchosen = 0x0C2E0188;
 constexpr uint32_t PlaceSizeAsked = 0x0C2E005E;
 constexpr uint32_t PlaceTooManyRecords = 0x0C2E0070;
 
-// Record numbers are 32 bits wide: a list addresses at most this many.
-constexpr uint64_t MaxListedRecords = uint64_t{1} << 32;
-
 constexpr int FirstNameLine = 3;  // MenuLines line of record 0
 
 void CheckFileResult(int code, uint32_t place, const RecordFile& file) {

@@ -19,6 +19,10 @@ constexpr int MaxShortListRecords = 18;
 // and the exports open their files by it, and their messages name it.
 Text RecordPath(const Text& fileTail);
 
+// The most records a list numbers: record numbers are 32 bits wide. A
+// longer file is refused before it is listed, and --pack writes none.
+constexpr uint64_t MaxListedRecords = uint64_t{1} << 32;
+
 // Lists the file at the current directory followed by `fileTail` (e.g.
 // "\zvk\Decker.zvk") in records of `layout` (its size and the width of the
 // leading name), asks `question`, and reads the chosen record into `buffer`

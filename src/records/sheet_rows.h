@@ -11,6 +11,13 @@
 // of 255 characters) can be longer than a Text holds.
 using SheetRows = std::vector<std::string>;
 
+// Sheet rows made again and again (the text export makes one sheet for
+// every record) keep their strings' memory: a filler takes each row from
+// NextSheetRow and ends with EndSheetRows, which drops the rows behind the
+// last one it took.
+std::string& NextSheetRow(SheetRows& rows, size_t& used);
+void EndSheetRows(SheetRows& rows, size_t used);
+
 // `value` in signed decimal with `width - length` blanks in front when the
 // width is larger than its length (the minus sign counts), as the console's
 // WriteNumber writes it.

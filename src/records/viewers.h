@@ -17,6 +17,12 @@ SheetRows HostSheetRows(const HostRecord& host);
 SheetRows DeckSheetRows(const DeckRecord& deck);
 SheetRows DeckerSheetRows(const DeckerRecord& decker);
 
+// The same rows written into `rows` (NextSheetRow), for a caller that makes
+// many sheets.
+void FillHostSheetRows(const HostRecord& host, SheetRows& rows);
+void FillDeckSheetRows(const DeckRecord& deck, SheetRows& rows);
+void FillDeckerSheetRows(const DeckerRecord& decker, SheetRows& rows);
+
 // Whether a host threshold / a deck slot gets a row on its sheet.
 bool IsThresholdShown(int8_t threshold);
 bool IsDeckSlotShown(const Text& valueName);

@@ -40,7 +40,7 @@ expect() {
 }
 
 # Options and kinds.
-expect "--directory --help --json --names --no-mouse --print --version" ornivad --
+expect "--directory --help --json --names --no-mouse --output --pack --print --raw --version" ornivad --
 expect "--print" ornivad --pr
 expect "deckers decks hosts" ornivad --print ""
 expect "deckers decks" ornivad --json dec
@@ -76,6 +76,13 @@ expect "" ornivad -C game --json deckers ""
 expect "" ornivad -C game --names deckers ""
 expect "" ornivad --print deckers ""
 expect "" ornivad -C missing --print hosts ""
+
+# --pack: the kind, files after -o, nothing else.
+expect "deckers" ornivad --pack decke
+expect "notes" ornivad --pack hosts -o n
+expect "game gold" ornivad --pack decks --output = g
+expect "" ornivad --pack decks ""
+expect "" ornivad --pack decks -o notes ""
 
 if [[ $failures -gt 0 ]]; then
     echo "completion_test: $failures failed" >&2

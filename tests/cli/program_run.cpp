@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -18,8 +19,8 @@ constexpr int TimeLimitMs = 10000;
 
 [[noreturn]] void StartChild(const ProgramOptions& options, int outWrite, int errWrite) {
     setsid();
-    int devNull = open("/dev/null", O_RDONLY);
-    dup2(devNull, STDIN_FILENO);
+    int input = open(options.inputFile.empty() ? "/dev/null" : options.inputFile.c_str(), O_RDONLY);
+    dup2(input, STDIN_FILENO);
     dup2(outWrite, STDOUT_FILENO);
     if (options.output == ProgramOptions::Output::Full) dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO);
     if (options.output == ProgramOptions::Output::Closed) close(STDOUT_FILENO);
@@ -97,6 +98,21 @@ ProgramRun RunOrnivad(const ProgramOptions& options) {
     run.status = run.exited ? WEXITSTATUS(status) : -1;
     run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return run;
+}
+
+std::string RunShell(const std::string& command, const std::string& folder, int& status) {
+    std::string line = "cd '" + folder + "' && " + command;
+    FILE* pipe = popen(line.c_str(), "r");
+    std::string out;
+    if (pipe == nullptr) {
+        status = -1;
+        return out;
+    }
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    int result = pclose(pipe);
+    status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+    return out;
 }
 
 ScratchFolder::ScratchFolder() {

@@ -27,10 +27,15 @@ struct ProgramOptions {
     // Where the child's standard output goes: the pipe read into `out`,
     // /dev/full (every write fails with ENOSPC), or nowhere (closed).
     enum class Output { Pipe, Full, Closed } output = Output::Pipe;
+    std::string inputFile = "";  // standard input; empty: /dev/null
 };
 
 // Runs `options.program`, ornivad unless told otherwise.
 ProgramRun RunOrnivad(const ProgramOptions& options);
+
+// Runs `command` with /bin/sh in `folder` and returns its standard output;
+// `status` gets the shell's exit status (-1 when it did not exit).
+std::string RunShell(const std::string& command, const std::string& folder, int& status);
 
 // A fresh folder below /tmp, removed with its contents when the value goes.
 struct ScratchFolder {

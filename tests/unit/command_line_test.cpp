@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,9 @@ TEST(CommandLineTest, FormsTaken) {
         {{"--print", "hosts", "--", "-Name"}, RunMode::Print, RecordKind::Hosts, "-Name", nullptr},
         {{"--json", "deckers", "--directory=d"}, RunMode::Json, RecordKind::Deckers, nullptr, "d"},
         {{"-C", "d", "--names=decks"}, RunMode::Names, RecordKind::Decks, nullptr, "d"},
+        {{"--json", "decks", "--raw"}, RunMode::Json, RecordKind::Decks, nullptr, nullptr},
+        {{"--pack", "hosts"}, RunMode::Pack, RecordKind::Hosts, nullptr, nullptr},
+        {{"--pack=deckers", "-o", "zvk/Decker.zvk"}, RunMode::Pack, RecordKind::Deckers, nullptr, nullptr},
     };
     for (const Case& c : cases) {
         std::string label;
@@ -48,8 +52,14 @@ TEST(CommandLineTest, FormsTaken) {
         SCOPED_TRACE(label);
         CommandLine line = Parse(c.args);
         EXPECT_EQ(line.mode, c.mode) << line.problem;
-        if (c.mode == RunMode::Print || c.mode == RunMode::Json || c.mode == RunMode::Names) {
+        if (c.mode == RunMode::Print || c.mode == RunMode::Json || c.mode == RunMode::Names ||
+            c.mode == RunMode::Pack) {
             EXPECT_EQ(line.kind, c.kind);
+        }
+        EXPECT_EQ(line.raw, std::find(c.args.begin(), c.args.end(), "--raw") != c.args.end());
+        EXPECT_EQ(line.hasOutput, std::find(c.args.begin(), c.args.end(), "-o") != c.args.end());
+        if (line.hasOutput) {
+            EXPECT_EQ(line.output, "zvk/Decker.zvk");
         }
         EXPECT_EQ(line.hasName, c.name != nullptr);
         if (c.name) {
@@ -89,10 +99,16 @@ TEST(CommandLineTest, FormsRefusedSayWhy) {
         {{"--print", "Hosts"}, "unknown KIND 'Hosts' (hosts, decks or deckers)"},
         {{"--print", "hosts", "a", "b"}, "--print takes one NAME at most: 'b' is a second one"},
         {{"--json", "hosts", "a"}, "--json takes no NAME or DIR: 'a' (use -C DIR for a folder)"},
-        {{"--json", "hosts", "--print", "hosts"}, "one of --print, --json and --names, once"},
-        {{"--names", "hosts", "--names", "decks"}, "one of --print, --json and --names, once"},
+        {{"--json", "hosts", "--print", "hosts"}, "one of --print, --json, --names and --pack, once"},
+        {{"--names", "hosts", "--names", "decks"}, "one of --print, --json, --names and --pack, once"},
         {{"--names", "hosts", "a"}, "--names takes no NAME or DIR: 'a' (use -C DIR for a folder)"},
         {{"--names", "hostz"}, "unknown KIND 'hostz' (hosts, decks or deckers)"},
+        {{"--json", "hosts", "--pack", "hosts"}, "one of --print, --json, --names and --pack, once"},
+        {{"--print", "hosts", "--raw"}, "--raw goes with --json only"},
+        {{"--json", "hosts", "-o", "f"}, "-o FILE goes with --pack only"},
+        {{"--pack", "hosts", "-o"}, "option '-o' needs an argument"},
+        {{"--pack", "hosts", "f"}, "--pack takes no NAME or DIR: 'f'"},
+        {{"-C", "d", "--pack", "hosts"}, "--pack takes no -C DIR: -o FILE names the file to write"},
     };
     for (const Case& c : cases) {
         std::string label;

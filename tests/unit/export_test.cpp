@@ -3,9 +3,13 @@
 // cut flags. The round trip through the real binary is tests/cli.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "driver/base64.h"
+#include "driver/pack_run.h"
 #include "driver/record_json.h"
 #include "driver/sheet_print.h"
 #include "driver/utf8_text.h"
@@ -144,6 +148,102 @@ TEST(Utf8TextTest, NamesMatchAfterDecodingAndFoldingCase) {
     }
 }
 
+std::string RecordJsonLine(RecordKind kind, const RecordBytes& bytes, bool withRaw) {
+    std::string line;
+    AppendRecordJson(line, kind, 7, bytes.data(), withRaw);
+    return line;
+}
+
+nlohmann::ordered_json ParsedRecordJson(RecordKind kind, const RecordBytes& bytes) {
+    return nlohmann::ordered_json::parse(RecordJsonLine(kind, bytes, false));
+}
+
+// Every byte of a text as the JSON library escapes the same character:
+// byte 0 is U+0000, every other byte the glyph the screen shows.
+TEST(JsonTest, EveryTextByteIsEscapedAsTheLibraryEscapesItsCharacter) {
+    for (int c = 0; c < 256; ++c) {
+        SCOPED_TRACE(c);
+        uint8_t byte = static_cast<uint8_t>(c);
+        std::string ours;
+        AppendJsonTextChars(ours, &byte, 1);
+        std::string character = c == 0 ? std::string(1, '\0') : Utf8FromCp437(std::string(1, static_cast<char>(c)));
+        EXPECT_EQ('"' + ours + '"', nlohmann::json(character).dump());
+    }
+}
+
+// Whole records with every byte value in their texts, over-long length
+// bytes, filler behind the names and extreme numbers: each line is the
+// library's own compact form of what it parses from it, and "raw" holds
+// the record's bytes.
+TEST(JsonTest, LinesAreTheLibrarysCompactFormAndRawHoldsTheBytes) {
+    RecordBytes host = EncodeHostRecord(SampleHost(), 0xFF);
+    for (int i = 0; i < 134; ++i) host[1 + i] = static_cast<uint8_t>(i * 2);
+    host[0] = 200;
+    for (int i = 0; i < 255; ++i) host[155 + 256 * 29 + 1 + i] = static_cast<uint8_t>(i + 1);
+    host[155 + 256 * 29] = 255;
+    RecordBytes deck = EncodeDeckRecord(SampleDeck(), '"');
+    deck[0] = 128;
+    RecordBytes decker = EncodeDeckerRecord(MakeDecker(std::string_view("A\0B \"\\ \x7f", 8), -128), '\\');
+    struct Case {
+        const char* name;
+        RecordKind kind;
+        RecordBytes bytes;
+    } cases[] = {
+        {"host", RecordKind::Hosts, host},
+        {"deck", RecordKind::Decks, deck},
+        {"decker", RecordKind::Deckers, decker},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool withRaw : {false, true}) {
+            std::string line = RecordJsonLine(c.kind, c.bytes, withRaw);
+            ASSERT_EQ(line.back(), '\n');
+            line.pop_back();
+            nlohmann::ordered_json object = nlohmann::ordered_json::parse(line);
+            EXPECT_EQ(object.dump(), line);
+            EXPECT_EQ(object.at("record"), 7);
+            EXPECT_EQ(object.contains("raw"), withRaw);
+            if (!withRaw) continue;
+            std::vector<uint8_t> raw;
+            ASSERT_TRUE(DecodeBase64(object.at("raw").get<std::string>(), raw));
+            EXPECT_EQ(raw, c.bytes);
+        }
+    }
+    nlohmann::ordered_json name = ParsedRecordJson(RecordKind::Deckers, decker).at("name");
+    EXPECT_EQ(name.get<std::string>(), std::string("A\0B \"\\ \u2302", 10)) << "byte 0 is U+0000, 127 is ⌂";
+}
+
+TEST(Base64Test, StandardFormsAndOnlyThose) {
+    struct Case {
+        const char* bytes;
+        const char* text;
+    } cases[] = {
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+        {"\xff\xfe\x00", "//4A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string bytes = c.bytes[0] == '\xff' ? std::string("\xff\xfe\x00", 3) : std::string(c.bytes);
+        std::string text;
+        AppendBase64(text, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        EXPECT_EQ(text, c.text);
+        std::vector<uint8_t> decoded;
+        ASSERT_TRUE(DecodeBase64(c.text, decoded));
+        EXPECT_EQ(std::string(decoded.begin(), decoded.end()), bytes);
+    }
+    for (const char* refused : {"Zg", "Zg=", "Zh==", "Zm9=", "Z===", "====", "Zg==Zg==", "Zm 9", "Zm9v\n", "Zm-_"}) {
+        SCOPED_TRACE(refused);
+        std::vector<uint8_t> decoded;
+        EXPECT_FALSE(DecodeBase64(refused, decoded));
+    }
+}
+
 TEST(JsonTest, ALengthByteOverTheCapacityIsCutAndFlagged) {
     struct Case {
         const char* name;
@@ -166,11 +266,72 @@ TEST(JsonTest, ALengthByteOverTheCapacityIsCutAndFlagged) {
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.bytes[c.lengthAt] = c.length;
-        nlohmann::ordered_json object = RecordJson(c.kind, 0, c.bytes.data());
+        nlohmann::ordered_json object = ParsedRecordJson(c.kind, c.bytes);
         nlohmann::ordered_json::json_pointer text(c.field);
         nlohmann::ordered_json::json_pointer cut(std::string(c.field) + "_cut");
         EXPECT_EQ(object[text].get<std::string>(), std::string(c.expectedLength, 'n'));
         EXPECT_EQ(object[cut].get<bool>(), c.length > c.expectedLength);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Utf8TextTest, EveryByteComesBackFromItsGlyph) {
+    for (int c = 0; c < 256; ++c) {
+        SCOPED_TRACE(c);
+        std::string byte(1, static_cast<char>(c));
+        std::string glyph = c == 0 ? std::string(1, '\0') : Utf8FromCp437(byte);
+        char32_t missing = 0;
+        EXPECT_EQ(Cp437FromGlyphs(glyph, missing), byte);
+    }
+    char32_t missing = 0;
+    EXPECT_EQ(Cp437FromGlyphs("a€", missing), std::nullopt);
+    EXPECT_EQ(missing, U'€');
+    EXPECT_EQ(Cp437FromGlyphs("a\xC3", missing), std::nullopt) << "broken UTF-8";
+    EXPECT_EQ(missing, 0xFFFDu);
+}
+
+// The input a PackLines run reads: one piece of it a call.
+std::string PackInputText;
+size_t PackInputAt = 0;
+
+int ReadPackInput(char* buffer, size_t capacity, size_t& got) {
+    got = PackInputText.copy(buffer, std::min<size_t>(capacity, 7), PackInputAt);
+    PackInputAt += got;
+    return 0;
+}
+
+// Lines cut across reads, the last without its line feed, and the record
+// count held to what a list numbers (a smaller limit stands in for 2^32).
+TEST(PackLinesTest, LinesAcrossReadsAndTheRecordLimit) {
+    const std::string line = R"({"name":"Kröte","computer_skill":4})";
+    struct Case {
+        uint64_t limit;
+        int status;
+        const char* message;
+    } cases[] = {
+        {3, 0, ""},
+        {2, 65, "ornivad: standard input line 3: more than 2 records; a list numbers at most that"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        char pattern[] = "/tmp/ornivad-pack-XXXXXX";
+        std::string folder = mkdtemp(pattern);
+        PackInputText = line + "\n" + line + "\n" + line;
+        PackInputAt = 0;
+        RecordOutput output;
+        ASSERT_EQ(OpenRecordOutput(output, folder + "/Decker.zvk"), 0);
+        std::string message;
+        EXPECT_EQ(PackLines(RecordKind::Deckers, ReadPackInput, output, c.limit, message), c.status);
+        EXPECT_EQ(message, c.message);
+        if (c.status == 0) {
+            ASSERT_EQ(FinishRecordOutput(output), 0);
+            EXPECT_EQ(std::filesystem::file_size(folder + "/Decker.zvk"), 3u * 129);
+        }
+        AbandonRecordOutput(output);
+        std::filesystem::remove_all(folder);
     }
 }
 
