@@ -142,7 +142,12 @@ TEST(TerminfoKeysTest, EveryKeyOfEveryDescriptionDecodesRight) {
     std::vector<std::string> failures;
     for (const std::string& name : names) {
         int error = 0;
-        if (setupterm(name.c_str(), devNull, &error) != 0) continue;
+        if (setupterm(name.c_str(), devNull, &error) != 0) {
+            // A description that loads but is refused (a hard-copy or
+            // generic type) is still made; give it back too.
+            if (cur_term != nullptr) del_curterm(cur_term);
+            continue;
+        }
         ++entries;
         TerminalInputForm form;
         form.keys = ReadTerminalKeyStrings();
