@@ -106,6 +106,15 @@ void SendEmulatorOutput(PtySession& session) {
     }
 }
 
+// The question about synchronised updates answered with "known, reset",
+// once, when the session is to have them: libvterm does not answer it.
+void AnswerSynchronizedUpdateQuery(PtySession& session) {
+    if (!session.synchronizedUpdates || session.synchronizedUpdatesAnswered) return;
+    if (session.rawOutput.find("\x1b[?2026$p") == std::string::npos) return;
+    session.synchronizedUpdatesAnswered = true;
+    SendBytes(session, "\x1b[?2026;2$y");
+}
+
 // The ANSI colour a cell shows: the index libvterm keeps, or for any other
 // colour the nearest of the 16 in libvterm's own palette.
 int AnsiColourOf(const PtySession& session, VTermColor colour, bool foreground) {
@@ -205,6 +214,7 @@ bool StartSession(PtySession& session, const SessionOptions& options) {
     session.stderrPath = session.scratchDirectory + "/stderr";
     session.columns = options.columns;
     session.rows = options.rows;
+    session.synchronizedUpdates = options.synchronizedUpdates;
 
     session.vterm = vterm_new(options.rows, options.columns);
     vterm_set_utf8(session.vterm, 1);
@@ -240,6 +250,7 @@ bool PumpOutput(PtySession& session, int timeoutMs) {
         if (count > 0) {
             session.rawOutput.append(buffer, static_cast<size_t>(count));
             vterm_input_write(session.vterm, buffer, static_cast<size_t>(count));
+            AnswerSynchronizedUpdateQuery(session);
             gotBytes = true;
             continue;
         }

@@ -50,6 +50,9 @@ struct SessionOptions {
     // Leaves the child's standard output on the pty, for programs that draw
     // there rather than on /dev/tty; ReadStandardOutput then reads nothing.
     bool standardOutputOnTerminal = false;
+    // Answers the question about synchronised updates (mode 2026) with yes,
+    // as terminals that have them do; libvterm itself does not answer it.
+    bool synchronizedUpdates = false;
 };
 
 // One running child in a pty and the emulator that reads its output.
@@ -66,6 +69,8 @@ struct PtySession {
     ExitResult exit;
     int columns = 80;
     int rows = 25;
+    bool synchronizedUpdates = false;
+    bool synchronizedUpdatesAnswered = false;
 
     PtySession() = default;
     PtySession(const PtySession&) = delete;

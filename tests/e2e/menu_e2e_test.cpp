@@ -286,7 +286,10 @@ TEST(MainMenuE2e, ATerminalThatGoesAwayEndsTheProgram) {
     OrnivadRun run;
     StartAtMainMenu(run.session, run.folder.path);
     CloseMaster(run.session);
-    EXPECT_TRUE(WaitForExit(run.session).ended) << "the program must not spin on a dead terminal";
+    const ExitResult result = WaitForExit(run.session);
+    ASSERT_TRUE(result.ended) << "the program must not spin on a dead terminal";
+    EXPECT_TRUE(result.exited) << "killed by signal " << result.signal;
+    EXPECT_EQ(result.status, 128 + SIGHUP);
 }
 
 TEST(MainMenuE2e, ARedrawSendsOnlyTheChangedCells) {

@@ -53,6 +53,7 @@ struct RealTerminal {
     termios programModes{};  // ours, put back on every resume
     bool syncQueried = false;
     SyncReplyFilter syncReply;  // the answer about synchronised updates
+    bool syncUsed = false;      // updates are wrapped in its marks
 };
 
 RealTerminal Terminal;
@@ -126,8 +127,13 @@ std::string OpenControllingTerminal() {
     return {};
 }
 
-// What gives the terminal back to the shell (terminal_modes.h).
-std::string RestoreBytes() { return TerminalModesOffBytes(Terminal.caps, Terminal.modes, Terminal.rows); }
+// What gives the terminal back to the shell (terminal_modes.h). An update
+// cut off by a terminal that stopped reading leaves the terminal holding its
+// screen until the end mark comes: it comes first.
+std::string RestoreBytes() {
+    std::string bytes = Terminal.syncUsed ? std::string(SynchronizedUpdateEnd) : std::string();
+    return bytes + TerminalModesOffBytes(Terminal.caps, Terminal.modes, Terminal.rows);
+}
 
 // Keys one at a time without echo; ISIG stays on, so Ctrl-C and Ctrl-Z are
 // signals. CR stays CR (the decoder maps CR and LF to Enter). Ctrl-S would
@@ -200,7 +206,11 @@ int TakeOutTerminalAnswers(uint8_t* buffer, int count, int capacity) {
     SyncReplyFilter& reply = Terminal.syncReply;
     if (reply.answered || !Terminal.syncQueried) return count;
     std::string keys = FilterSyncReply(reply, std::string_view(reinterpret_cast<const char*>(buffer), count));
-    if (reply.answered) UseSynchronizedUpdates(reply.supported);
+    if (reply.answered) {
+        UseSynchronizedUpdates(reply.supported);
+        Terminal.syncUsed = reply.supported;
+        PrepareEmergencyRestore(Terminal.descriptor, RestoreBytes(), Terminal.shellModes);
+    }
     size_t kept = std::min(keys.size(), static_cast<size_t>(capacity));
     std::memcpy(buffer, keys.data(), kept);
     return static_cast<int>(kept);
@@ -332,9 +342,17 @@ int ReadTerminalInput(TerminalInput* inputs, int capacity, int timeoutMs) {
     if (capacity <= 0) return 0;
     if (ActOnSignals()) return SignalInputs(inputs, capacity);
     if (DecodedInputsWaiting()) return TakeDecodedInputs(inputs, capacity);
-    // Without a shown terminal only the signals can wake the wait.
-    pollfd waits[2] = {{Terminal.shown ? Terminal.descriptor : -1, POLLIN, 0}, {SignalWakeDescriptor(), POLLIN, 0}};
-    poll(waits, 2, WaitWithinByteDeadline(timeoutMs, NowMs()));
+    if (!Terminal.shown) {
+        ClaimTerminalFromBackground(NowMs());  // a job in the background stops here until `fg`
+        if (ActOnSignals()) return SignalInputs(inputs, capacity);
+    }
+    // Without a shown terminal the wait reads nothing: it wakes for a
+    // signal, a hangup, or to look for the foreground again.
+    int waitMs = WaitWithinByteDeadline(timeoutMs, NowMs());
+    if (!Terminal.shown) waitMs = waitMs < 0 ? BackgroundLookMs : std::min(waitMs, BackgroundLookMs);
+    short events = Terminal.shown ? POLLIN : 0;
+    pollfd waits[2] = {{Terminal.descriptor, events, 0}, {SignalWakeDescriptor(), POLLIN, 0}};
+    poll(waits, 2, waitMs);
     DrainSignalWakes();
     if (ActOnSignals()) return SignalInputs(inputs, capacity);
     if (waits[0].revents & POLLIN) {

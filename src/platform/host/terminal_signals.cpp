@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/host/byte_input.h"
 #include "platform/host/write_all.h"
 #include "platform/model/break_request.h"
 
@@ -75,10 +76,9 @@ void OnFatalSignal(int signal) {
 }
 
 enum SignalHandling : uint8_t {
-    SignalCaught,   // OnSignal notes it for ActOnSignals
-    SignalEnding,   // caught while the terminal is ours: the program ends, status 128 + n
-    SignalIgnored,  // SIGPIPE: a closed standard output gives EPIPE, not death
-    SignalFatal,    // OnFatalSignal restores the terminal, then the signal kills
+    SignalCaught,  // OnSignal notes it for ActOnSignals
+    SignalEnding,  // caught while the terminal is ours: the program ends, status 128 + n
+    SignalFatal,   // OnFatalSignal restores the terminal, then the signal kills
 };
 
 struct SignalRoute {
@@ -88,7 +88,12 @@ struct SignalRoute {
 
 // Installed before the terminal is taken over. Every signal whose default
 // is to end the process is here, so that none leaves the terminal in our
-// modes: the ending ones end the program through its one way out.
+// modes: the ending ones end the program through its one way out. SIGPIPE
+// among them: from outside it ends the program as the others do. Our own
+// writes never raise it while the program runs: the terminal is no pipe
+// (a terminal that went away fails with EIO), and standard output and error
+// are written only at the end, when the status is already fixed, so a
+// reader that went away only makes that write fail.
 // clang-format off
 const SignalRoute SignalRoutes[] = {
     {SIGINT,    SignalCaught},
@@ -110,7 +115,7 @@ const SignalRoute SignalRoutes[] = {
     {SIGSYS,    SignalEnding},
     {SIGTRAP,   SignalEnding},
     {SIGSTKFLT, SignalEnding},
-    {SIGPIPE,   SignalIgnored},
+    {SIGPIPE,   SignalEnding},
     {SIGSEGV,  SignalFatal},
     {SIGBUS,   SignalFatal},
     {SIGFPE,   SignalFatal},
@@ -123,7 +128,7 @@ const SignalRoute SignalRoutes[] = {
 // handler is reset on entry, so raising it again kills.
 void Route(int signal, SignalHandling handling) {
     struct sigaction action {};
-    action.sa_handler = handling == SignalIgnored ? SIG_IGN : handling == SignalFatal ? OnFatalSignal : OnSignal;
+    action.sa_handler = handling == SignalFatal ? OnFatalSignal : OnSignal;
     action.sa_flags = handling == SignalFatal ? static_cast<int>(SA_RESETHAND | SA_NODEFER) : 0;
     sigemptyset(&action.sa_mask);
     sigaction(signal, &action, nullptr);
@@ -179,6 +184,16 @@ void Suspend() {
 }
 
 }  // namespace
+
+void ClaimTerminalFromBackground(int64_t nowMs) {
+    if (TerminalIsShown()) return;
+    if (InForeground()) {
+        TakeTerminalBack();  // `fg` of a job that was running: no SIGCONT came
+        return;
+    }
+    uint8_t byte = 0;
+    if (read(TerminalDescriptor(), &byte, 1) == 1) DecodeTerminalBytes(&byte, 1, nowMs);
+}
 
 std::string OpenSignalWakePipe() {
     int ends[2];

@@ -6,6 +6,7 @@
 
 #include <termios.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,19 @@ bool ActOnSignals();
 // is still ours: in the background even changing its modes would stop us
 // (SIGTTOU), and what it shows belongs to its new owner.
 void ForgetOrHideTerminal();
+
+// While the terminal is not ours (continued in the background, or started
+// there), the program touches it at every wait: a job in the background
+// stops at its first read of the terminal (SIGTTIN's default action,
+// "Stopped (tty input)"), as full-screen programs do, so that `fg`
+// continues it with SIGCONT and it takes the terminal back, and it never
+// draws meanwhile. Where the read cannot stop it (SIGTTIN ignored, or the
+// job's shell gone: the read fails with EIO) the waits look for the
+// foreground themselves (BackgroundLookMs) and take the terminal when it
+// comes. A byte read because the foreground came meanwhile is decoded as
+// arrived at `nowMs`.
+void ClaimTerminalFromBackground(int64_t nowMs);
+constexpr int BackgroundLookMs = 100;
 
 // Whether our process group is the terminal's foreground: only then may we
 // draw on it or change its modes.
