@@ -299,9 +299,13 @@ TEST(JobControlE2e, ABackgroundJobWhoseTerminalGoesAwayEnds) {
         if (sequence.shellKilled) {
             kill(InfoOf(run.program).parent, SIGKILL);
         } else {
+            // bash warns once of stopped jobs and exits at the second exit;
+            // of running ones it says nothing.
             SendBytes(run.session, "exit\r");
-            WaitForText(run.session, "jobs", 1000);  // "There are stopped jobs." or "running jobs"
-            SendBytes(run.session, "exit\r");
+            if (sequence.command == kPlain) {
+                EXPECT_TRUE(WaitForText(run.session, "There are stopped jobs")) << DescribeScreen(run.session);
+                SendBytes(run.session, "exit\r");
+            }
         }
         EXPECT_TRUE(WaitForExit(run.session).ended) << "the shell did not end";
         CloseMaster(run.session);

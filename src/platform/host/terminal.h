@@ -41,10 +41,11 @@ void PresentScreen();
 // The host keeps its own pending state (an incomplete sequence with its Esc
 // deadline, the buttons held) and never returns later than that deadline.
 // A resize or a resume after Ctrl-Z redraws and Ctrl-Z itself suspends,
-// here; a job in the background stops here until `fg`. Ctrl-C as a signal sets BreakRequested (model/break_request.h) and
-// comes back quiet for the caller to act. A request to end (TerminalInputEnd)
-// and a lost terminal (TerminalInputGone) come back on every call until the
-// caller ends the program.
+// here; a job in the background stops here until `fg`. Ctrl-C as a signal
+// sets BreakRequested (model/break_request.h) and comes back quiet for the
+// caller to act. A request to end (TerminalInputEnd) and a lost terminal
+// (TerminalInputGone) come back on every call until the caller ends the
+// program.
 int ReadTerminalInput(TerminalInput* inputs, int capacity, int timeoutMs);
 
 // Milliseconds on a monotonic clock.
