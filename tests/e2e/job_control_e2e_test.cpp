@@ -295,14 +295,15 @@ TEST(JobControlE2e, ABackgroundJobWhoseTerminalGoesAwayEnds) {
         ASSERT_TRUE(WaitForText(run.session, "Stopped")) << DescribeScreen(run.session);
         SendBytes(run.session, "bg\r");
         ASSERT_TRUE(WaitForText(run.session, "&")) << DescribeScreen(run.session);
-        PumpOutput(run.session, 300);
+        const bool stops = sequence.command == kPlain;
+        ASSERT_TRUE(WaitForJobState(run, stops ? "Stopped" : "Running")) << DescribeScreen(run.session);
         if (sequence.shellKilled) {
             kill(InfoOf(run.program).parent, SIGKILL);
         } else {
             // bash warns once of stopped jobs and exits at the second exit;
             // of running ones it says nothing.
             SendBytes(run.session, "exit\r");
-            if (sequence.command == kPlain) {
+            if (stops) {
                 EXPECT_TRUE(WaitForText(run.session, "There are stopped jobs")) << DescribeScreen(run.session);
                 SendBytes(run.session, "exit\r");
             }
