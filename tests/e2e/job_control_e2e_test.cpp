@@ -300,13 +300,9 @@ TEST(JobControlE2e, ABackgroundJobWhoseTerminalGoesAwayEnds) {
         if (sequence.shellKilled) {
             kill(InfoOf(run.program).parent, SIGKILL);
         } else {
-            // bash warns once of stopped jobs and exits at the second exit;
-            // of running ones it says nothing.
+            // Right after `jobs`, bash exits at once, without warning of
+            // stopped jobs.
             SendBytes(run.session, "exit\r");
-            if (stops) {
-                EXPECT_TRUE(WaitForText(run.session, "There are stopped jobs")) << DescribeScreen(run.session);
-                SendBytes(run.session, "exit\r");
-            }
         }
         EXPECT_TRUE(WaitForExit(run.session).ended) << "the shell did not end";
         CloseMaster(run.session);
