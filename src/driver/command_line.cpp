@@ -147,6 +147,21 @@ std::string RefusedOption(char* const argv[], int index) {
     return "unknown option " + Quoted(option);
 }
 
+// A long option written with '=' that getopt_long refused with ':': one
+// that takes no argument was given one ("--help=x"). glibc reports that as
+// '?', the getopt of the BSD line (MinGW's, on Windows) as ':', which
+// otherwise means a missing argument.
+bool GivenAnArgument(char* const argv[], int index) {
+    std::string word = argv[index - 1];
+    return word.rfind("--", 0) == 0 && word.find('=') != std::string::npos;
+}
+
+std::string MissingOrRefusedArgument(char* const argv[], int index) {
+    std::string option = Quoted(OffendingOption(argv, index));
+    if (GivenAnArgument(argv, index)) return "option " + option + " takes no argument";
+    return "option " + option + " needs an argument";
+}
+
 void TakeOption(ParseState& state, int code, char* const argv[]) {
     CommandLine& line = state.line;
     switch (code) {
@@ -167,7 +182,7 @@ void TakeOption(ParseState& state, int code, char* const argv[]) {
             line.hasFolder = true;
             line.folder = optarg;
             break;
-        case ':': SetProblem(line, "option " + Quoted(OffendingOption(argv, optind)) + " needs an argument"); break;
+        case ':': SetProblem(line, MissingOrRefusedArgument(argv, optind)); break;
         default: SetProblem(line, RefusedOption(argv, optind)); break;
     }
 }

@@ -4,8 +4,6 @@
 // of the same cause (error_codes.h).
 #include "driver/data_folder.h"
 
-#include <cerrno>
-#include <cstring>
 #include <string_view>
 
 #include "platform/host/error_codes.h"
@@ -24,8 +22,16 @@ bool IsZvkName(std::string_view name) {
     return true;
 }
 
+// Where the last separator of `path` stands, or npos.
+size_t LastSeparator(const std::string& path) {
+    for (size_t i = path.size(); i > 0; --i) {
+        if (IsPathSeparator(path[i - 1])) return i - 1;
+    }
+    return std::string::npos;
+}
+
 std::string WithoutTrailingSlashes(std::string dir) {
-    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    while (dir.size() > 1 && IsPathSeparator(dir.back())) dir.pop_back();
     return dir;
 }
 
@@ -33,24 +39,17 @@ std::string WithoutTrailingSlashes(std::string dir) {
 // and the slashes before it taken off, never "..", so a last name that is a
 // symbolic link gives the folder of the link, not of its target.
 std::string LexicalParent(const std::string& path) {
-    size_t slash = path.rfind('/');
+    size_t slash = LastSeparator(path);
     if (slash == std::string::npos) return ".";
     std::string parent = WithoutTrailingSlashes(path.substr(0, slash + 1));
     return parent.empty() ? "/" : parent;
-}
-
-// A folder that is missing, or a name on the way that is no folder, is a
-// path not found (3), as a missing zvk folder is on the screen.
-int RunCodeForFolderError(int err) {
-    if (err == ENOENT || err == ENOTDIR) return RunCodePathNotFound;
-    return RunCodeForSystemError(err);
 }
 
 }  // namespace
 
 std::string DataFolderFor(const std::string& dir) {
     std::string folder = WithoutTrailingSlashes(dir);
-    size_t slash = folder.rfind('/');
+    size_t slash = LastSeparator(folder);
     std::string_view last =
         slash == std::string::npos ? std::string_view(folder) : std::string_view(folder).substr(slash + 1);
     if (!IsZvkName(last) || HoldsFolderNamed(folder, "zvk")) return dir;
@@ -77,6 +76,6 @@ FolderChange ChangeToDataFolder(const std::string& dir) {
     }
     change.code = RunCodeForFolderError(err);
     change.message =
-        "ornivad: " + QuoteName(dir) + ": " + std::strerror(err) + " (DIR is the folder that holds the zvk folder)";
+        "ornivad: " + QuoteName(dir) + ": " + SystemErrorText(err) + " (DIR is the folder that holds the zvk folder)";
     return change;
 }

@@ -7,7 +7,6 @@
 #include "driver/export_run.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -36,7 +35,7 @@ int FailFile(const RecordFile& file, int code) {
 
 int FlushOutput(ExportRun& run) {
     if (int err = WriteStandardOutput(run.out); err != 0) {
-        WriteStandardError(std::string("ornivad: standard output: ") + std::strerror(err) + "\n");
+        WriteStandardError(std::string("ornivad: standard output: ") + SystemErrorText(err) + "\n");
         return RunCodeForSystemError(err);
     }
     run.out.clear();

@@ -4,7 +4,6 @@
 // before anything reaches the target or standard output.
 #include "driver/pack_run.h"
 
-#include <cstring>
 #include <vector>
 
 #include "driver/record_pack.h"
@@ -39,7 +38,8 @@ int RefuseLine(PackState& state, const std::string& field, const std::string& re
 }
 
 int FailOutput(PackState& state, int err) {
-    state.message = "ornivad: " + OutputName(state.output) + ": " + state.output.failedStep + ": " + std::strerror(err);
+    state.message =
+        "ornivad: " + OutputName(state.output) + ": " + state.output.failedStep + ": " + SystemErrorText(err);
     return RunCodeForSystemError(err);
 }
 
@@ -87,7 +87,7 @@ int PackLines(RecordKind kind, PackInput input, RecordOutput& output, uint64_t m
     for (;;) {
         size_t got = 0;
         if (int err = input(buffer.data(), buffer.size(), got); err != 0) {
-            message = std::string("ornivad: standard input: ") + std::strerror(err);
+            message = std::string("ornivad: standard input: ") + SystemErrorText(err);
             return RunCodeForSystemError(err);
         }
         if (got == 0) break;
@@ -111,13 +111,13 @@ int RunPack(const CommandLine& line) {
     std::string message;
     if (int err = OpenRecordOutput(output, line.hasOutput ? line.output : ""); err != 0) {
         std::string target = line.hasOutput ? line.output : "standard output";
-        writeError("ornivad: " + target + ": " + output.failedStep + ": " + std::strerror(err));
+        writeError("ornivad: " + target + ": " + output.failedStep + ": " + SystemErrorText(err));
         return RunCodeForSystemError(err);
     }
     int status = PackLines(line.kind, ReadStandardInput, output, MaxListedRecords, message);
     if (status == 0) {
         if (int err = FinishRecordOutput(output); err != 0) {
-            message = "ornivad: " + OutputName(output) + ": " + output.failedStep + ": " + std::strerror(err);
+            message = "ornivad: " + OutputName(output) + ": " + output.failedStep + ": " + SystemErrorText(err);
             status = RunCodeForSystemError(err);
         }
     }

@@ -3,7 +3,6 @@
 // error work in pipes and scripts.
 #include "driver/start.h"
 
-#include <cstring>
 #include <new>
 #include <string>
 
@@ -25,7 +24,7 @@ int WriteTextForUser(const std::string& text) {
     EndOnClosedPipe();
     int err = WriteStandardOutput(text);
     if (err == 0) return 0;
-    WriteStandardError(std::string("ornivad: standard output: ") + std::strerror(err) + "\n");
+    WriteStandardError(std::string("ornivad: standard output: ") + SystemErrorText(err) + "\n");
     return RunCodeForSystemError(err);
 }
 

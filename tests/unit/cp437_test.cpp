@@ -1,13 +1,11 @@
 // Landmarks of the code page 437 glyph table (platform/cp437.cpp): the
 // control-byte glyphs, the German letters the records use, the blocks and
-// box drawing, that no byte maps to a terminal control character, and that
-// every glyph takes exactly one cell, as the screen's columns need.
+// box drawing, and that no byte maps to a terminal control character
+// (glyph_encoding_test.cpp checks that each takes one terminal cell).
 #include "platform/model/cp437.h"
 
 #include <gtest/gtest.h>
 
-#include <clocale>
-#include <cwchar>
 #include <set>
 #include <string>
 
@@ -50,15 +48,4 @@ TEST(Cp437Table, GlyphsAreDistinctButForTheBlank) {
         SCOPED_TRACE(testing::Message() << "byte " << b);
         EXPECT_TRUE(seen.insert(Cp437ToUnicode[b]).second);
     }
-}
-
-// A glyph of width 0 or 2 would shift the rest of its row on the terminal.
-TEST(Cp437Table, EveryGlyphTakesOneCell) {
-    std::string saved = std::setlocale(LC_CTYPE, nullptr);
-    if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale";
-    for (int b = 0; b < 256; ++b) {
-        SCOPED_TRACE(testing::Message() << "byte " << b);
-        EXPECT_EQ(wcwidth(static_cast<wchar_t>(Cp437ToUnicode[b])), 1);
-    }
-    std::setlocale(LC_CTYPE, saved.c_str());
 }

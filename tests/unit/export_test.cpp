@@ -317,8 +317,8 @@ TEST(PackLinesTest, LinesAcrossReadsAndTheRecordLimit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.limit);
-        char pattern[] = "/tmp/ornivad-pack-XXXXXX";
-        std::string folder = mkdtemp(pattern);
+        TempFolder temporary;
+        std::string folder = temporary.path.string();
         PackInputText = line + "\n" + line + "\n" + line;
         PackInputAt = 0;
         RecordOutput output;
@@ -331,7 +331,6 @@ TEST(PackLinesTest, LinesAcrossReadsAndTheRecordLimit) {
             EXPECT_EQ(std::filesystem::file_size(folder + "/Decker.zvk"), 3u * 129);
         }
         AbandonRecordOutput(output);
-        std::filesystem::remove_all(folder);
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cwchar>
 #include <string>
 
 #include "platform/model/cp437.h"
@@ -134,3 +136,18 @@ TEST(GlyphEncoding, StandInsArePrintableAsciiAndAsciiStaysItself) {
         }
     }
 }
+
+namespace {
+
+// A glyph of width 0 or 2 would shift the rest of its row on the terminal.
+TEST(Cp437Table, EveryGlyphTakesOneCell) {
+    std::string saved = std::setlocale(LC_CTYPE, nullptr);
+    if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale";
+    for (int b = 0; b < 256; ++b) {
+        SCOPED_TRACE(testing::Message() << "byte " << b);
+        EXPECT_EQ(wcwidth(static_cast<wchar_t>(Cp437ToUnicode[b])), 1);
+    }
+    std::setlocale(LC_CTYPE, saved.c_str());
+}
+
+}  // namespace

@@ -4,10 +4,9 @@
 // gigabytes reaches.
 #include "records/name_window.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -44,9 +43,12 @@ class NameWindowTest : public ::testing::Test {
     // Makes zvk/Decker.zvk `records` decker records long (plus `extraBytes`),
     // with the first `written` of them named "Decker 1", ... and skill i;
     // the rest is a hole of zero bytes, records with empty names.
-    static void WriteSparseDeckers(uint64_t records, int written, int extraBytes = 0) {
+    // False when the file system cannot hold a file that large.
+    static bool WriteSparseDeckers(uint64_t records, int written, int extraBytes = 0) {
         WriteZvkFile("Decker.zvk", DeckerFileBytes(NumberedNames("Decker", written)));
-        ASSERT_EQ(truncate("zvk/Decker.zvk", static_cast<off_t>(records * DeckerRecordSize + extraBytes)), 0);
+        std::error_code refused;
+        std::filesystem::resize_file("zvk/Decker.zvk", records * DeckerRecordSize + extraBytes, refused);
+        return !refused;
     }
 
     TempFolder folder;
@@ -68,7 +70,7 @@ TEST_F(NameWindowTest, CountComesFromTheSizeAroundEighteen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ResetScriptedTerminal();
-        WriteSparseDeckers(c.records, c.records);
+        ASSERT_TRUE(WriteSparseDeckers(c.records, c.records));
         EXPECT_EQ(PickAfter(c.steps), c.expectedSkill);
         EXPECT_EQ(ScreenRowText(21), Row(c.positionRow));
     }
@@ -87,7 +89,7 @@ TEST_F(NameWindowTest, TrailingPartRecordStopsBeforeTheList) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ResetScriptedTerminal();
-        WriteSparseDeckers(c.records, 19, c.extraBytes);
+        ASSERT_TRUE(WriteSparseDeckers(c.records, 19, c.extraBytes));
         EXPECT_EQ(PickAfter({Enter}), 1100);
         EXPECT_EQ(CapturedStandardOutput(), "Runtime error 100 at 0C2E:00A6.\r\n");
         EXPECT_NE(CapturedStandardError().find("the file ends inside a record"), std::string::npos);
@@ -98,7 +100,7 @@ TEST_F(NameWindowTest, TrailingPartRecordStopsBeforeTheList) {
 // The file is cut short after the list counted it: the window's next read
 // comes up short and the program ends with 100, telling the size it has now.
 TEST_F(NameWindowTest, FileThatShrinksUnderTheWindowStopsWith100) {
-    WriteSparseDeckers(1000, 40);
+    ASSERT_TRUE(WriteSparseDeckers(1000, 40));
     RecordFile file;
     NameRecordFile(file, "zvk/Decker.zvk");
     ASSERT_EQ(OpenRecordFile(file, DeckerRecordSize), 0);
@@ -109,7 +111,7 @@ TEST_F(NameWindowTest, FileThatShrinksUnderTheWindowStopsWith100) {
     EXPECT_EQ(TextView(NameAt(names, 0)), "Decker 31");
     EXPECT_EQ(NameAt(names, 17).length, 0);  // record 47 lies in the hole
 
-    ASSERT_EQ(truncate("zvk/Decker.zvk", 500 * DeckerRecordSize), 0);
+    std::filesystem::resize_file("zvk/Decker.zvk", 500 * DeckerRecordSize);
     ReadRecordNames(reader, 480, 18, names);  // still inside
     struct Case {
         const char* name;
@@ -134,14 +136,15 @@ TEST_F(NameWindowTest, FileThatShrinksUnderTheWindowStopsWith100) {
 // One more is refused before the list is shown.
 TEST_F(NameWindowTest, CountsUpToWhatARecordNumberAddresses) {
     const uint64_t most = uint64_t{1} << 32;
-    WriteSparseDeckers(most, 20);
+    if (!WriteSparseDeckers(most, 20)) GTEST_SKIP() << "the file system cannot hold a file of 554 GB";
     // The last record gets a name and skill, so a seek taken in 32 bits,
     // which lands in the hole, shows.
     RecordBytes last = EncodeDeckerRecord(MakeDecker("Letzter", 77));
-    int fd = open("zvk/Decker.zvk", O_WRONLY);
-    ASSERT_EQ(pwrite(fd, last.data(), last.size(), static_cast<off_t>((most - 1) * DeckerRecordSize)),
-              static_cast<ssize_t>(last.size()));
-    close(fd);
+    std::fstream out("zvk/Decker.zvk", std::ios::in | std::ios::out | std::ios::binary);
+    out.seekp(static_cast<std::streamoff>((most - 1) * DeckerRecordSize));
+    out.write(reinterpret_cast<const char*>(last.data()), static_cast<std::streamsize>(last.size()));
+    out.close();
+    ASSERT_TRUE(out.good());
     EXPECT_EQ(PickAfter({End, Enter}), 77);
     EXPECT_EQ(ScreenRowText(21), Row("4294967296/4294967296"));
     EXPECT_EQ(ScreenRowText(20), Row("Letzter"));
@@ -150,7 +153,7 @@ TEST_F(NameWindowTest, CountsUpToWhatARecordNumberAddresses) {
     EXPECT_EQ(PickAfter({Up, Enter}), 77);  // wraps from the first to the last
 
     ResetScriptedTerminal();
-    WriteSparseDeckers(most + 1, 20);
+    ASSERT_TRUE(WriteSparseDeckers(most + 1, 20));
     EXPECT_EQ(PickAfter({Enter}), 1027);
     EXPECT_EQ(CapturedStandardOutput(), "Runtime error 027 at 0C2E:0070.\r\n");
     EXPECT_NE(CapturedStandardError().find("holds 4294967297 records"), std::string::npos);

@@ -126,19 +126,24 @@ TEST_F(PickerTest, MoreThanEighteenRecordsGoToTheLongList) {
     EXPECT_EQ(TextView(MenuLine(RunMenuLines, 20)), "Decker 18");
 }
 
-TEST_F(PickerTest, NamesDifferingInCaseAndDeepFoldersStillOpen) {
+TEST_F(PickerTest, NamesDifferingInCaseStillOpen) {
     std::filesystem::create_directories("ZVK");
     WriteFileBytes("ZVK/DECKER.ZVK", DeckerFileBytes({"Gro\xE1"}));
     ASSERT_TRUE(Pick({Enter}));
     EXPECT_EQ(TextView(Picked().name), "Gro\xE1");
+}
 
+TEST_F(PickerTest, AWorkingDirectoryLongerThanAPathStillOpens) {
     // A working directory too long for a 255-character path.
     std::string deep;
     for (int i = 0; i < 10; ++i) deep += "ein-ziemlich-langer-ordnername-" + std::to_string(i) + "/";
     std::filesystem::create_directories(deep + "zvk");
     WriteFileBytes(deep + "zvk/Decker.zvk", DeckerFileBytes({"Tief unten"}));
-    std::filesystem::current_path(deep);
-    ASSERT_GT(std::filesystem::current_path().string().size(), 255u);
+    std::error_code refused;
+    std::filesystem::current_path(deep, refused);
+    std::string now = std::filesystem::current_path(refused).string();
+    // Windows keeps a working directory of at most 260 characters.
+    if (refused || now.size() <= 255) GTEST_SKIP() << "the system keeps no working directory this long";
     ResetScriptedTerminal();
     ASSERT_TRUE(Pick({Enter}));
     EXPECT_EQ(TextView(Picked().name), "Tief unten");
@@ -170,12 +175,13 @@ TEST_F(PickerTest, MissingAndDamagedFilesStopWithTheirCodes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        CloseRecordFilesLeftOpen();  // the stop of the case before left its file open
         std::filesystem::remove_all("zvk");
         ResetScriptedTerminal();
         c.prepare();
         EXPECT_EQ(PickEndStatus(), c.code);
         EXPECT_EQ(CapturedStandardOutput(), c.message);
-        EXPECT_NE(CapturedStandardError().find(folder.path.string() + "/zvk/Decker.zvk"), std::string::npos);
+        EXPECT_NE(CapturedStandardError().find((folder.path / "zvk" / "Decker.zvk").string()), std::string::npos);
         EXPECT_EQ(PresentCount(), 0) << "the list must not have been shown";
     }
 }

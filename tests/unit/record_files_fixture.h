@@ -5,12 +5,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "platform/host/files.h"
 #include "record_makers.h"
 #include "zvk_writer/zvk_writer.h"
 
@@ -21,11 +22,17 @@ struct TempFolder {
 
     TempFolder() {
         previous = std::filesystem::current_path();
-        char pattern[] = "/tmp/ornivad-test-XXXXXX";
-        path = mkdtemp(pattern);
+        std::random_device random;
+        do {
+            path = std::filesystem::temp_directory_path() / ("ornivad-test-" + std::to_string(random()));
+        } while (!std::filesystem::create_directory(path));
         std::filesystem::current_path(path);
     }
     ~TempFolder() {
+        // A pick that a test stopped midway leaves its file open, where the
+        // end of the process would close it; Windows cannot remove a folder
+        // that holds an open file.
+        CloseRecordFilesLeftOpen();
         std::filesystem::current_path(previous);
         std::error_code ignored;
         std::filesystem::remove_all(path, ignored);
@@ -59,4 +66,27 @@ inline std::vector<std::string> NumberedNames(const std::string& stem, int count
 inline std::string Row(std::string text) {
     text.resize(80, ' ');
     return text;
+}
+
+// Names `file` and opens it with records of `recordSize` bytes.
+inline int OpenNamedRecordFile(RecordFile& file, std::string_view name, uint16_t recordSize = DeckerRecordSize) {
+    NameRecordFile(file, name);
+    return OpenRecordFile(file, recordSize);
+}
+
+// Opens `name` and reads records until the end, as the picker does; the
+// first non-zero code, or 0, with the records read in `count`.
+inline int ListRecordFile(std::string_view name, int& count) {
+    RecordFile file;
+    count = 0;
+    if (int code = OpenNamedRecordFile(file, name); code != 0) return code;
+    for (;;) {
+        bool atEnd = false;
+        if (int code = AtEndOfFile(file, atEnd); code != 0) return code;
+        if (atEnd) break;
+        uint8_t buffer[DeckerRecordSize];
+        if (int code = ReadRecord(file, buffer); code != 0) return code;
+        ++count;
+    }
+    return CloseRecordFile(file);
 }

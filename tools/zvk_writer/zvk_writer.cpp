@@ -99,9 +99,9 @@ bool WriteZvkFolder(const std::string& parent, const ZvkContents& contents) {
     for (const HostRecord& host : contents.hosts) hosts.push_back(EncodeHostRecord(host));
     for (const DeckRecord& deck : contents.decks) decks.push_back(EncodeDeckRecord(deck));
     for (const DeckerRecord& decker : contents.deckers) deckers.push_back(EncodeDeckerRecord(decker));
-    return WriteFileBytes(folder / "Hosts.zvk", JoinRecords(hosts)) &&
-           WriteFileBytes(folder / "Decks.zvk", JoinRecords(decks)) &&
-           WriteFileBytes(folder / "Decker.zvk", JoinRecords(deckers));
+    return WriteFileBytes((folder / "Hosts.zvk").string(), JoinRecords(hosts)) &&
+           WriteFileBytes((folder / "Decks.zvk").string(), JoinRecords(decks)) &&
+           WriteFileBytes((folder / "Decker.zvk").string(), JoinRecords(deckers));
 }
 
 std::string Cp437FromUtf8(std::string_view utf8) {

@@ -3,6 +3,7 @@
 #include "platform/host/error_codes.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -35,4 +36,11 @@ int RunCodeForSystemError(int err) {
         if (entry.err == err) return entry.code;
     }
     return err;
+}
+
+std::string SystemErrorText(int err) { return std::strerror(err); }
+
+int RunCodeForFolderError(int err) {
+    if (err == ENOENT || err == ENOTDIR) return RunCodePathNotFound;
+    return RunCodeForSystemError(err);
 }

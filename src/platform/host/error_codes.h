@@ -11,7 +11,18 @@ constexpr int RunCodeTooManyFiles = 4;
 constexpr int RunCodeAccessDenied = 5;
 constexpr int RunCodeShortRead = 100;
 
-// The run-time code for the system error `err` (an errno value). A missing
-// name (ENOENT) maps to 2 here; the caller turns it into 3 when a folder on
-// the way is what is missing. Errors without an entry pass through unchanged.
+#include <string>
+
+// The run-time code for the system error `err` (the host's error number:
+// errno on POSIX, GetLastError's on Windows). On POSIX a missing name
+// (ENOENT) maps to 2 here; the caller turns it into 3 when a folder on the
+// way is what is missing. Errors without an entry pass through unchanged.
 int RunCodeForSystemError(int err);
+
+// The run-time code for the system error of entering a folder: a folder
+// that is missing, or a name on the way that is no folder, is a path not
+// found (3), as a missing zvk folder is on the screen.
+int RunCodeForFolderError(int err);
+
+// The system's own words for its error `err`, for a line to the user.
+std::string SystemErrorText(int err);

@@ -15,12 +15,11 @@
 #include <limits>
 
 #include "platform/host/error_codes.h"
-#include "platform/model/name_quoting.h"
 
 namespace {
 
-// The DIR the user named, for the messages about missing files.
-std::string DataFolderGiven;
+// The descriptors of the record files open now, for CloseRecordFilesLeftOpen.
+std::vector<int> OpenDescriptors;
 
 // Enough records at a time that listing a long file costs few system calls.
 constexpr size_t ReadAheadBytes = 64 * 1024;
@@ -168,6 +167,13 @@ int FillReadAhead(RecordFile& file) {
 
 }  // namespace
 
+void CloseRecordFilesLeftOpen() {
+    for (int fd : OpenDescriptors) close(fd);
+    OpenDescriptors.clear();
+}
+
+bool IsPathSeparator(char c) { return c == '/'; }
+
 int ChangeCurrentDirectory(const std::string& path) { return chdir(path.c_str()) == 0 ? 0 : errno; }
 
 bool HoldsFolderNamed(const std::string& folder, const std::string& name) {
@@ -182,8 +188,6 @@ int CheckFolder(const std::string& path) {
     if (!S_ISDIR(info.st_mode)) return ENOTDIR;
     return access(path.c_str(), X_OK) == 0 ? 0 : errno;
 }
-
-void NoteDataFolderGiven(std::string_view dir) { DataFolderGiven = std::string(dir); }
 
 Text CurrentDirectory(int /*drive*/, int maxLength) {
     char buffer[4096];
@@ -229,6 +233,7 @@ int OpenRecordFile(RecordFile& file, uint16_t recordSize) {
         return RunCodeAccessDenied;
     }
     file.descriptor = fd;
+    OpenDescriptors.push_back(fd);
     file.size = static_cast<uint64_t>(info.st_size);
     file.openedSize = file.size;
     return RunCodeOk;
@@ -331,6 +336,7 @@ int CloseRecordFile(RecordFile& file) {
     if (file.descriptor < 0) return FailWithSystemError(file, EBADF);
     int result = close(file.descriptor);
     int err = errno;
+    std::erase(OpenDescriptors, file.descriptor);
     file.descriptor = -1;
     file.readAhead.clear();
     file.readAhead.shrink_to_fit();
@@ -339,26 +345,6 @@ int CloseRecordFile(RecordFile& file) {
     return RunCodeOk;
 }
 
-std::string DescribeFileError(const RecordFile& file, int code) {
-    std::string path = QuoteName(file.systemPath.empty() ? SystemSeparators(file.name) : file.systemPath);
-    if (code == RunCodeShortRead && file.size < file.openedSize) {
-        return path + ": the file became shorter while it was in use (it is " + std::to_string(file.size) +
-               " bytes long now, " + std::to_string(file.openedSize) +
-               " when it was opened); start again to see what it holds now";
-    }
-    if (code == RunCodeShortRead) {
-        return path + ": the file ends inside a record (it is " + std::to_string(file.size) +
-               " bytes long, records are " + std::to_string(file.recordSize) +
-               " bytes); the file is damaged or cut short";
-    }
-    if (file.notRegularFile) return path + ": not a regular file; a record file is expected here";
-    std::string reason =
-        file.lastSystemError != 0 ? std::strerror(file.lastSystemError) : "error " + std::to_string(code);
-    if ((code == RunCodeFileNotFound || code == RunCodePathNotFound) && DataFolderGiven.empty()) {
-        reason += " (start ornivad in the folder that holds the zvk folder)";
-    } else if (code == RunCodeFileNotFound || code == RunCodePathNotFound) {
-        reason += " (DIR " + QuoteName(DataFolderGiven, NameQuotes::Always) +
-                  " is to be the folder that holds the zvk folder)";
-    }
-    return path + ": " + reason;
+std::string RecordFileSystemPath(const RecordFile& file) {
+    return file.systemPath.empty() ? SystemSeparators(file.name) : file.systemPath;
 }

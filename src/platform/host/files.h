@@ -39,6 +39,15 @@ struct RecordFile {
 // right file.
 Text CurrentDirectory(int drive, int maxLength);
 
+// Closes every record file still open, as the end of the process would:
+// for an end that does not end the process (the tests' scripted end),
+// after which a folder that held an open file can be removed on every host.
+void CloseRecordFilesLeftOpen();
+
+// Whether `c` separates the names of a path on this host: '/' on POSIX;
+// '/' and '\\' on Windows.
+bool IsPathSeparator(char c);
+
 // Makes `path` the current directory; 0, or the system's error number.
 int ChangeCurrentDirectory(const std::string& path);
 
@@ -100,3 +109,7 @@ int CloseRecordFile(RecordFile& file);
 // of a file that is shorter now than when it was opened says so, with the
 // size it has now, rather than calling the file damaged.
 std::string DescribeFileError(const RecordFile& file, int code);
+
+// The path of `file` as the system was given it (separators turned, case
+// matched), or its name in the system's form before it was opened.
+std::string RecordFileSystemPath(const RecordFile& file);

@@ -635,3 +635,9 @@ DecodedInput ExpireInput(InputDecoder& decoder, int64_t nowMs) {
 }
 
 int64_t InputDeadlineMs(const InputDecoder& decoder) { return InputPending(decoder) ? decoder.deadlineMs : -1; }
+
+DecodedInput DecodeAltCharacter(uint8_t character) { return AltKey(character); }
+
+DecodedInput DecodeAsciiCharacter(uint8_t character) { return DecodeSingleByte(character); }
+
+DecodedInput DecodeTypedCharacter(char32_t character) { return TypedUnicodeCharacter(character); }

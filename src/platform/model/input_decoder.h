@@ -104,3 +104,14 @@ DecodedInput ExpireInput(InputDecoder& decoder, int64_t nowMs);
 
 // The time at which an incomplete tail expires, or -1 when none waits.
 int64_t InputDeadlineMs(const InputDecoder& decoder);
+
+// The decoder's rules for one key, for a host whose keyboard gives
+// characters instead of bytes (the Windows console), so that it gives the
+// same key codes: Alt with a printable ASCII character (the extended code of
+// a letter, digit or space, any other one keystroke of its own), an ASCII or
+// control character (Ctrl-C a break, CR and LF Enter, DEL and BS Backspace),
+// and any other typed character (its code page 437 byte, or nothing when
+// code page 437 has none).
+DecodedInput DecodeAltCharacter(uint8_t character);
+DecodedInput DecodeAsciiCharacter(uint8_t character);
+DecodedInput DecodeTypedCharacter(char32_t character);
