@@ -20,6 +20,7 @@ enum class Target {
     AtMostDialog,          // median no more than dialog's
     MenuMoveBytes,         // no more than 0.8 of whiptail's and under a tenth of a full frame
     BelowWhiptail,         // less than whiptail's
+    CheapScroll,           // at most 80 bytes (the rows moved, not rewritten) and less than whiptail's
     One,                   // exactly one
     TenthOfFrame,          // under a tenth of a full frame
     Zero,                  // none at all
@@ -116,6 +117,7 @@ std::string TargetText(const Row& row, const ReportSetting& setting) {
         case Target::AtMostDialog: return "≤ dialog";
         case Target::MenuMoveBytes: return "≤ 0.8 × whiptail, < 1/10 frame";
         case Target::BelowWhiptail: return "< whiptail";
+        case Target::CheapScroll: return "≤ 80, < whiptail";
         case Target::One: return "1";
         case Target::TenthOfFrame: return "< 1/10 frame";
         case Target::Zero: return "0";
@@ -147,6 +149,10 @@ int TargetMet(const Row& row, const BenchFigures& figures, const ReportSetting& 
         case Target::BelowWhiptail: {
             Summary whiptail = SummaryOf(figures, row.figure, kWhiptail);
             return whiptail.count == 0 ? -1 : ours < whiptail.median;
+        }
+        case Target::CheapScroll: {
+            Summary whiptail = SummaryOf(figures, row.figure, kWhiptail);
+            return ours <= 80 && (whiptail.count == 0 || ours < whiptail.median);
         }
         case Target::One: return ours == 1;
         case Target::TenthOfFrame: return ours < tenthFrame;
@@ -232,7 +238,7 @@ std::vector<Row> LongListRows() {
          Unit::Bytes, true, Target::BelowWhiptail, "", ""},
         {kLongListScrollBytes,
          "Bytes sent for one scroll of that list's window by a line (Down on the last name shown)", Unit::Bytes, true,
-         Target::BelowWhiptail, "", ""},
+         Target::CheapScroll, "", ""},
     };
 }
 

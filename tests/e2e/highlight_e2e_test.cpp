@@ -1,7 +1,8 @@
 // Where the highlight is, seen from outside: the terminal's (hidden) cursor
 // stands at the start of the highlighted line after every kind of move, as
 // screen readers and braille displays follow it, and on a sheet it stands
-// on the parked cell.
+// on the parked cell. A long list scrolled line by line, its rows moved on
+// the terminal rather than rewritten, shows what a full repaint shows.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -46,6 +47,31 @@ void Make(PtySession& session, const CursorCase& c) {
         case Move::Pointer: SendMouseMove(session, 30, c.pointerRow); break;
         case Move::Click: SendLeftClick(session, 30, c.pointerRow); break;
     }
+}
+
+// Every cell as the emulator shows it: glyph, colours, bold; and the cursor.
+std::string ShownCells(const PtySession& session) {
+    std::string cells;
+    for (int row = 1; row <= 25; ++row) {
+        for (int column = 1; column <= 80; ++column) {
+            cells += Utf8(CellGlyph(session, column, row));
+            cells += static_cast<char>('A' + CellForeground(session, column, row) + 1);
+            cells += static_cast<char>('A' + CellBackground(session, column, row) + 1);
+            cells += CellBold(session, column, row) ? 'B' : '-';
+        }
+    }
+    return cells + std::to_string(CursorColumn(session)) + "," + std::to_string(CursorRow(session));
+}
+
+// What the screen shows after the program repaints it whole: a resize and
+// back, each answered by a cleared screen.
+std::string RepaintedCells(PtySession& session) {
+    for (int columns : {81, 80}) {
+        size_t before = session.rawOutput.size();
+        ResizeTerminal(session, columns, 25);
+        WaitUntil(session, [&] { return session.rawOutput.find("\x1b[2J", before) != std::string::npos; });
+    }
+    return ShownCells(session);
 }
 
 bool CursorAtHighlight(const PtySession& session, const CursorCase& c) {
@@ -93,4 +119,40 @@ TEST(HighlightE2e, TheCursorStandsAtTheHighlightAfterEveryMoveAndOnTheParkedCell
     EXPECT_TRUE(WaitUntil(session, [&] { return CursorRow(session) == 4 && CursorColumn(session) == 1; }))
         << "cursor at column " << CursorColumn(session) << ", row " << CursorRow(session);
     EXPECT_EQ(CellForeground(session, 1, 4), kAnsiBlack) << "the parked cell";
+}
+
+TEST(HighlightE2e, ALongListScrolledLineByLineShowsWhatARepaintShows) {
+    TempFolder folder;
+    ASSERT_TRUE(WriteZvkFolder(folder.path, FortyDeckers()));
+    PtySession session;
+    StartAtMainMenu(session, folder.path);
+    SendLeftClick(session, 30, 5);  // View Decker
+    ASSERT_TRUE(WaitForRowText(session, 21, "1/40")) << DescribeScreen(session);
+    // P is Down in one key code: 17 to the last name shown, then one-line
+    // scrolls; H (Up) back past the window's top. Each key's pass is
+    // waited for, so every scroll is an update of its own.
+    struct Walk {
+        const char* name;
+        char key;
+        int keys;
+        const char* topName;  // on row 3 afterwards
+    };
+    const Walk walks[] = {
+        {"down to the window's last row", 'P', 17, "Decker 1"},
+        {"five one-line scrolls down", 'P', 5, "Decker 6"},
+        {"up to the window's top", 'H', 17, "Decker 6"},
+        {"three one-line scrolls up", 'H', 3, "Decker 3"},
+    };
+    int position = 1;
+    for (const Walk& walk : walks) {
+        SCOPED_TRACE(walk.name);
+        for (int i = 0; i < walk.keys; ++i) {
+            SendBytes(session, std::string(1, walk.key));
+            position += walk.key == 'P' ? 1 : -1;
+            ASSERT_TRUE(WaitForRowText(session, 21, std::to_string(position) + "/40")) << DescribeScreen(session);
+        }
+        ASSERT_EQ(RowText(session, 3), walk.topName) << DescribeScreen(session);
+        std::string scrolled = ShownCells(session);
+        EXPECT_EQ(scrolled, RepaintedCells(session)) << DescribeScreen(session);
+    }
 }

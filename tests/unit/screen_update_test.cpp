@@ -9,9 +9,11 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "harness/emulated_screen.h"
 #include "platform/model/cp437.h"
+#include "screen/long_list.h"
 
 namespace {
 
@@ -70,6 +72,21 @@ ConsoleState CornerModel() {
     Put(model, 1, 1, "top row stays on top", Grey);
     Put(model, 71, 25, "bottom end", Red);
     model.cursorColumn = 21;
+    return model;
+}
+
+// A long list of `count` names as the long list draws it: the question,
+// the window of 18 names from `top` with `highlighted` in red, the
+// position, the footer, the parked cell and the cursor at the highlight.
+ConsoleState LongListModel(int top, int highlighted, int count = 40) {
+    ConsoleState model;
+    Put(model, 1, 1, "Welcher Decker soll geladen werden?", Grey);
+    for (int i = 0; i < 18; ++i)
+        Put(model, 1, 3 + i, "Decker Nr. " + std::to_string(top + i + 1), top + i == highlighted ? Red : Grey);
+    Put(model, 1, 21, std::to_string(highlighted + 1) + "/" + std::to_string(count), Grey);
+    Put(model, 1, 25, "/ find", Grey);
+    model.cells[22][0].attribute = ColourBlack;
+    model.cursorRow = 3 + highlighted - top;
     return model;
 }
 
@@ -138,6 +155,11 @@ void ExpectShowsModel(const TestTerminal& terminal, const ConsoleState& model) {
         EXPECT_EQ(cursor.column + 1, model.cursorColumn);
         EXPECT_EQ(cursor.row + 1, model.cursorRow);
     }
+}
+
+TerminalCaps WithoutScrolling(TerminalCaps caps) {
+    caps.scrollRegion = caps.insertLine = caps.deleteLine = caps.insertLines = caps.deleteLines = "";
+    return caps;
 }
 
 TerminalCaps WithoutBce(TerminalCaps caps) {
@@ -438,6 +460,101 @@ TEST(ScreenUpdate, Latin1LocaleSendsLatin1Bytes) {
     EXPECT_EQ(Present(terminal, WithCursorAfter(model, 11, 1)),
               "Gr\xF6\xDF"
               "e \xC4\xD6\xDC\xE4\xFC");
+}
+
+// Every cell of two emulated screens alike: glyph, colours and marks.
+void ExpectSameScreens(const EmulatedScreen& shown, const EmulatedScreen& repainted) {
+    for (int row = 0; row < repainted.rows; ++row) {
+        for (int column = 0; column < repainted.columns; ++column) {
+            SCOPED_TRACE(testing::Message() << "column " << column + 1 << ", row " << row + 1);
+            EmulatedCell a = EmulatedCellAt(shown, column, row);
+            EmulatedCell b = EmulatedCellAt(repainted, column, row);
+            ASSERT_EQ(a.glyph, b.glyph);
+            ASSERT_EQ(a.foreground, b.foreground);
+            ASSERT_EQ(a.background, b.background);
+            ASSERT_EQ(a.bold, b.bold);
+            ASSERT_EQ(a.reverse, b.reverse);
+        }
+    }
+    EXPECT_EQ(EmulatedCursorAt(shown).row, EmulatedCursorAt(repainted).row);
+    EXPECT_EQ(EmulatedCursorAt(shown).column, EmulatedCursorAt(repainted).column);
+}
+
+// A long list walked line by line past its window's edges, down and up,
+// and paged: after every update the terminal shows what a full repaint of
+// the same model shows, whichever way the update moved the rows (a scroll
+// region, deleting and inserting lines, or none of them).
+TEST(ScreenUpdate, ALongListScrolledLineByLineShowsWhatARepaintShows) {
+    struct Case {
+        const char* name;
+        TerminalCaps caps;
+        int rows;
+    };
+    TerminalCaps xterm = CapsOf("xterm-256color");
+    TerminalCaps regionOnly = xterm;
+    regionOnly.insertLine = regionOnly.deleteLine = regionOnly.insertLines = regionOnly.deleteLines = "";
+    TerminalCaps linesOnly = xterm;
+    linesOnly.scrollRegion = "";
+    // clang-format off
+    const Case cases[] = {
+        {"xterm-256color",              xterm,               25},
+        {"a scroll region only",        regionOnly,          25},
+        {"insert and delete line only", linesOnly,           25},
+        {"no bce (tmux, screen)",       CapsOf("tmux-256color"), 25},
+        {"eight colours (linux)",       CapsOf("linux"),     25},
+        {"no colour (vt220)",           CapsOf("vt220"),     25},
+        {"a region but no lines (vt100)", CapsOf("vt100"),   25},
+        {"80x24",                       xterm,               24},
+        {"larger, 100x30",              xterm,               30},
+    };
+    // clang-format on
+    // The window as the long list moves it: Down 22 times from the first
+    // name (four one-line scrolls at the bottom), Up 24 (scrolls at the top
+    // and the wrap to the end), PgUp, PgDn, Home.
+    std::vector<ListWindow> steps;
+    ListWindow window{40, 0, 0};
+    for (int i = 0; i < 22; ++i) steps.push_back(window = MoveHighlightDown(window));
+    for (int i = 0; i < 24; ++i) steps.push_back(window = MoveHighlightUp(window));
+    steps.push_back(window = MoveHighlightBy(window, -18));
+    steps.push_back(window = MoveHighlightBy(window, 18));
+    steps.push_back(window = MoveHighlightBy(window, -40));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int columns = c.rows == 30 ? 100 : 80;
+        TestTerminal terminal(c.caps, columns, c.rows);
+        Present(terminal, LongListModel(0, 0));
+        for (const ListWindow& step : steps) {
+            SCOPED_TRACE(testing::Message() << "window from " << step.top << ", highlight " << step.highlighted);
+            ConsoleState model = LongListModel(static_cast<int>(step.top), static_cast<int>(step.highlighted));
+            Present(terminal, model);
+            TestTerminal repainted(c.caps, columns, c.rows);
+            Present(repainted, model);
+            ExpectSameScreens(terminal.screen, repainted.screen);
+            if (testing::Test::HasFatalFailure()) return;
+        }
+    }
+}
+
+// Down on the last name shown scrolls the window by one: with a scroll
+// region or insert and delete line the rows are moved, not rewritten.
+TEST(ScreenUpdate, AOneLineScrollMovesTheRows) {
+    struct Case {
+        const char* type;
+        size_t most;
+    };
+    const Case cases[] = {{"xterm-256color", 80}, {"rxvt-unicode", 80}, {"st-256color", 80}, {"linux", 80}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        TestTerminal terminal(CapsOf(c.type));
+        Present(terminal, LongListModel(0, 17));
+        std::string down = Present(terminal, LongListModel(1, 18));
+        EXPECT_LE(down.size(), c.most) << down;
+        std::string up = Present(terminal, LongListModel(0, 17));  // back: Up on the first name shown
+        EXPECT_LE(up.size(), c.most + 10) << up;
+        TestTerminal plain(WithoutScrolling(CapsOf(c.type)));
+        Present(plain, LongListModel(0, 17));
+        EXPECT_GT(Present(plain, LongListModel(1, 18)).size(), 2 * down.size()) << "the rows rewritten";
+    }
 }
 
 TEST(ScreenUpdate, SizeNoticeOnceThenAFullRepaint) {

@@ -1,12 +1,14 @@
 // Turning the console model into terminal bytes against the front: a full
 // repaint when the front is unknown, otherwise a walk over the rows that
-// sends each changed cell after the cheapest way there. screen_update.h says
+// sends each changed cell after the cheapest way there, tried also after
+// moving rows that the model shows shifted up or down. screen_update.h says
 // what goes in and out; terminal_caps.h and glyph_encoding.h supply the
 // terminal's strings.
 #include "platform/host/screen_update.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -94,7 +96,7 @@ bool CursorKnown(const ScreenFront& front) { return front.cursorRow >= 0 && fron
 bool CellChanged(const Update& update, int row, int column) {
     const ScreenCell& shown = update.front.cells[row][column];
     const ScreenCell& wanted = update.model.cells[row][column];
-    if (!update.front.cellsKnown || shown.ch != wanted.ch) return true;
+    if (!update.front.cellsKnown || update.front.rowLost[row] || shown.ch != wanted.ch) return true;
     return shown.attribute != wanted.attribute &&
            !(PenOf(shown.attribute, update.caps) == PenOf(wanted.attribute, update.caps));
 }
@@ -240,13 +242,14 @@ void UpdateRow(Update& update, int row) {
     bool lastRow = row == update.front.terminalRows - 1;
     for (int column = 0; column < ScreenColumns; ++column) {
         if (!CellChanged(update, row, column)) continue;
-        if (EraseRowEnd(update, row, column)) return;
+        if (EraseRowEnd(update, row, column)) break;
         bool corner = lastRow && column == update.front.terminalColumns - 1;
         if (corner)
             WriteBottomRightCell(update, row, column);
         else
             WriteCell(update, row, column);
     }
+    update.front.rowLost[row] = false;
 }
 
 // A clear blanks the terminal in one go. What it leaves is known blank cells
@@ -297,6 +300,150 @@ void PlaceCursor(Update& update) {
     MoveCursorTo(update, row, column);
 }
 
+// The rows of the model and the front, from the top, that both hold.
+int SharedRows(const ScreenFront& front) { return std::min(ScreenRows, front.terminalRows); }
+
+// Whether model row `row` looks as front row `frontRow` does, cell by cell.
+bool RowShownAt(const Update& update, int row, int frontRow) {
+    if (update.front.rowLost[frontRow]) return false;
+    for (int column = 0; column < ScreenColumns; ++column) {
+        const ScreenCell& shown = update.front.cells[frontRow][column];
+        const ScreenCell& wanted = update.model.cells[row][column];
+        if (shown.ch != wanted.ch) return false;
+        if (shown.attribute != wanted.attribute &&
+            !(PenOf(shown.attribute, update.caps) == PenOf(wanted.attribute, update.caps)))
+            return false;
+    }
+    return true;
+}
+
+// Rows top..bottom (0-based) of the terminal moved by `shift` rows: up
+// (content from below) when positive, down when negative.
+struct RowShift {
+    int top = 0;
+    int bottom = 0;
+    int shift = 0;
+};
+
+// For each shift, the longest run of model rows that the front shows
+// `shift` rows further down (or up), with the most rows that would
+// otherwise be rewritten; only runs that save a row at all.
+std::vector<RowShift> FindRowShifts(const Update& update) {
+    std::vector<RowShift> shifts;
+    int rows = SharedRows(update.front);
+    bool inPlace[ScreenRows];
+    for (int row = 0; row < rows; ++row) inPlace[row] = RowShownAt(update, row, row);
+    for (int shift = -(rows - 1); shift <= rows - 1; ++shift) {
+        if (shift == 0) continue;
+        int bestGain = 0;
+        RowShift best;
+        int runStart = -1;
+        int gain = 0;
+        for (int row = 0; row <= rows; ++row) {
+            int from = row + shift;
+            bool moved = row < rows && from >= 0 && from < rows && RowShownAt(update, row, from);
+            if (moved) {
+                if (runStart < 0) {
+                    runStart = row;
+                    gain = 0;
+                }
+                if (!inPlace[row]) ++gain;
+                continue;
+            }
+            if (runStart >= 0 && gain > bestGain) {
+                bestGain = gain;
+                best =
+                    shift > 0 ? RowShift{runStart, row - 1 + shift, shift} : RowShift{runStart + shift, row - 1, shift};
+            }
+            runStart = -1;
+        }
+        if (bestGain > 0) shifts.push_back(best);
+    }
+    return shifts;
+}
+
+// The front after the terminal moved its rows: the rows that came in are
+// blank in the pen's background where erasing shows it (the pen is light
+// grey on black then), and unknown elsewhere.
+void ShiftFrontRows(Update& update, const RowShift& move) {
+    ScreenFront& front = update.front;
+    int count = move.bottom - move.top + 1;
+    ScreenFront before = front;
+    for (int at = 0; at < count; ++at) {
+        int row = move.top + at;
+        int from = row + move.shift;
+        bool cameIn = from < move.top || from > move.bottom;
+        if (!cameIn) {
+            std::copy(std::begin(before.cells[from]), std::end(before.cells[from]), std::begin(front.cells[row]));
+            front.rowLost[row] = before.rowLost[from];
+            continue;
+        }
+        std::fill(std::begin(front.cells[row]), std::end(front.cells[row]), ScreenCell{});
+        front.rowLost[row] = !EraseShowsPen(update);
+    }
+    front.cursorRow = front.cursorColumn = -1;
+}
+
+// A line capability `times` over: the one-line string repeated or the
+// counted one filled in, whichever is shorter; empty when there is neither.
+std::string CapTimes(const std::string& one, const std::string& many, int times) {
+    std::string repeated = Repeated(one, times);
+    std::string counted = FormatCap(many, times);
+    if (repeated.empty()) return counted;
+    if (counted.empty() || repeated.size() <= counted.size()) return repeated;
+    return counted;
+}
+
+enum class ScrollWay : uint8_t { Region, Lines };
+
+// Moves the terminal's rows as `move` says, by a scroll region (csr, then
+// ind or ri at its edge) or by deleting and inserting lines (dl, il), which
+// moves the rows below the region out and back again. False when the
+// terminal has no such way.
+bool ScrollRows(Update& update, const RowShift& move, ScrollWay way) {
+    const TerminalCaps& caps = update.caps;
+    int steps = std::abs(move.shift);
+    bool up = move.shift > 0;
+    if (way == ScrollWay::Region) {
+        const std::string& edge = up ? caps.scrollForward : caps.scrollReverse;
+        if (caps.scrollRegion.empty() || edge.empty()) return false;
+        ChangePen(update, PenOf(ColourLightGrey, caps));
+        update.bytes += FormatCap(caps.scrollRegion, move.top, move.bottom);
+        update.bytes += FormatCap(caps.cursorAddress, up ? move.bottom : move.top, 0);
+        update.bytes += Repeated(edge, steps);
+        update.bytes += FormatCap(caps.scrollRegion, 0, update.front.terminalRows - 1);
+    } else {
+        std::string remove = CapTimes(caps.deleteLine, caps.deleteLines, steps);
+        std::string insert = CapTimes(caps.insertLine, caps.insertLines, steps);
+        if (remove.empty() || insert.empty()) return false;
+        ChangePen(update, PenOf(ColourLightGrey, caps));
+        int removeAt = up ? move.top : move.bottom - steps + 1;
+        int insertAt = up ? move.bottom - steps + 1 : move.top;
+        update.bytes += FormatCap(caps.cursorAddress, removeAt, 0) + remove;
+        // Rows that came up from below the terminal's last are blank already.
+        if (!(up && move.bottom == update.front.terminalRows - 1))
+            update.bytes += FormatCap(caps.cursorAddress, insertAt, 0) + insert;
+    }
+    ShiftFrontRows(update, move);
+    return true;
+}
+
+// Terminals that keep rows scrolled off their screen may bring them back,
+// and a blank that came in on a terminal wider than the model would show the
+// terminal's own background in its margin.
+bool MayScroll(const Update& update) {
+    const TerminalCaps& caps = update.caps;
+    if (caps.keepsRowsAbove || caps.keepsRowsBelow) return false;
+    return EraseShowsPen(update) || update.front.terminalColumns == ScreenColumns;
+}
+
+// Every changed cell, then the cursor.
+void AppendChangedCells(Update& update) {
+    for (int row = 0; row < SharedRows(update.front); ++row) UpdateRow(update, row);
+    update.front.cellsKnown = true;
+    PlaceCursor(update);
+}
+
 }  // namespace
 
 void ForgetScreenFront(ScreenFront& front) {
@@ -306,17 +453,44 @@ void ForgetScreenFront(ScreenFront& front) {
     front = fresh;
 }
 
+// A repaint clears and writes every cell. Otherwise the changed cells are
+// sent, and where rows of the model stand on the terminal a few rows higher
+// or lower (a long list scrolled), moving them there first may cost less:
+// every way found is tried in full and the shortest bytes are kept.
 void AppendScreenUpdate(const ConsoleState& model, const TerminalCaps& caps, const GlyphEncoding& glyphs,
                         ScreenFront& front, std::string& bytes) {
-    Update update{model, caps, glyphs, front, bytes};
-    bool repaint = !front.cellsKnown;
-    if (repaint) ClearForRepaint(update);
     front.noticeShown = false;
-    int rows = std::min(ScreenRows, front.terminalRows);
-    for (int row = 0; row < rows; ++row) UpdateRow(update, row);
-    if (repaint) PaintMargins(update);
-    front.cellsKnown = true;
-    PlaceCursor(update);
+    if (!front.cellsKnown) {
+        Update update{model, caps, glyphs, front, bytes};
+        ClearForRepaint(update);
+        for (int row = 0; row < SharedRows(front); ++row) UpdateRow(update, row);
+        PaintMargins(update);
+        front.cellsKnown = true;
+        PlaceCursor(update);
+        return;
+    }
+    ScreenFront bestFront = front;
+    std::string best;
+    Update plain{model, caps, glyphs, bestFront, best};
+    AppendChangedCells(plain);
+    if (!best.empty() && MayScroll(plain)) {
+        Update probe{model, caps, glyphs, front, bytes};
+        for (const RowShift& move : FindRowShifts(probe)) {
+            for (ScrollWay way : {ScrollWay::Region, ScrollWay::Lines}) {
+                ScreenFront tried = front;
+                std::string triedBytes;
+                Update attempt{model, caps, glyphs, tried, triedBytes};
+                if (!ScrollRows(attempt, move, way)) continue;
+                AppendChangedCells(attempt);
+                if (triedBytes.size() < best.size()) {
+                    best = triedBytes;
+                    bestFront = tried;
+                }
+            }
+        }
+    }
+    front = bestFront;
+    bytes += best;
 }
 
 void AppendSizeNotice(std::string_view notice, const TerminalCaps& caps, ScreenFront& front, std::string& bytes) {

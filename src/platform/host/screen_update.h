@@ -1,7 +1,9 @@
 // The screen update: what the terminal shows now (the front) against the
 // console model, and the bytes that make the terminal show the model, with
 // the fewest bytes it can find: changed cells only, the cheapest cursor
-// move to each, only the colour changes needed. A pure function: the
+// move to each, only the colour changes needed, and rows that moved (a long
+// list scrolled) moved on the terminal too where it can (a scroll region,
+// insert and delete line) and that costs less. A pure function: the
 // terminal layer writes the bytes (in one write) and owns the front.
 // terminal_caps.h says what the terminal can do, glyph_encoding.h how each
 // glyph is sent.
@@ -30,6 +32,7 @@ struct TerminalPen {
 struct ScreenFront {
     ScreenCell cells[ScreenRows][ScreenColumns];
     bool cellsKnown = false;
+    bool rowLost[ScreenRows] = {};  // the row's cells are not known (scrolled in without bce)
     bool penKnown = false;
     TerminalPen pen;
     int cursorRow = -1;  // -1: unknown
