@@ -111,12 +111,20 @@ void HideCursor(HANDLE screen) {
     SetConsoleCursorInfo(screen, &info);
 }
 
-// Takes the window's size; true when it changed.
+// Takes the window's size; true when it changed. The buffer is made the
+// window's size, so that nothing scrolls: a buffer taller than the window
+// would take the wheel for scrolling the window over it.
 bool TakeConsoleSize() {
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!GetConsoleScreenBufferInfo(Host.screen, &info)) return false;
     int columns = info.srWindow.Right - info.srWindow.Left + 1;
     int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
+    if (info.dwSize.X != columns || info.dwSize.Y != rows) {
+        SMALL_RECT top{0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
+        SetConsoleWindowInfo(Host.screen, TRUE, &top);
+        if (SetConsoleScreenBufferSize(Host.screen, COORD{static_cast<SHORT>(columns), static_cast<SHORT>(rows)}))
+            info.dwSize = COORD{static_cast<SHORT>(columns), static_cast<SHORT>(rows)};
+    }
     Host.bufferRows = info.dwSize.Y;
     if (columns == Host.columns && rows == Host.rows) return false;
     Host.columns = columns;
