@@ -9,6 +9,7 @@
 #include "driver/record_pack.h"
 #include "platform/host/error_codes.h"
 #include "platform/host/terminal.h"
+#include "platform/model/name_quoting.h"
 #include "records/record_picker.h"
 
 namespace {
@@ -29,7 +30,11 @@ struct PackState {
     std::vector<uint8_t> batch;
 };
 
-std::string OutputName(const RecordOutput& output) { return output.target.empty() ? "standard output" : output.target; }
+// The target as a message names it: a path given on the command line may
+// hold anything, so it is quoted as every name from outside is.
+std::string OutputName(const RecordOutput& output) {
+    return output.target.empty() ? "standard output" : QuoteName(output.target);
+}
 
 int RefuseLine(PackState& state, const std::string& field, const std::string& reason) {
     state.message = "ornivad: standard input line " + std::to_string(state.lineNumber) + ": " +
@@ -110,7 +115,7 @@ int RunPack(const CommandLine& line) {
     RecordOutput output;
     std::string message;
     if (int err = OpenRecordOutput(output, line.hasOutput ? line.output : ""); err != 0) {
-        std::string target = line.hasOutput ? line.output : "standard output";
+        std::string target = line.hasOutput ? QuoteName(line.output) : "standard output";
         writeError("ornivad: " + target + ": " + output.failedStep + ": " + SystemErrorText(err));
         return RunCodeForSystemError(err);
     }

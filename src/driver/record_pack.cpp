@@ -25,23 +25,52 @@ bool Refuse(PackProblem& problem, std::string field, std::string reason) {
     return false;
 }
 
+// A control character (below U+0020, U+007F, U+0080 to U+009F) would act
+// on the terminal that shows the message: the reason names it by its code
+// alone, as it shows every value from the line (ShownValue).
+bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
 std::string CharacterName(char32_t c) {
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
     if (c == 0xFFFD) return "a broken UTF-8 sequence";
+    if (IsControl(c)) return code;
     std::string text;
     AppendUtf8(text, c);
     return "'" + text + "' (" + code + ")";
+}
+
+// A value from the line as the reason shows it: its JSON, where the
+// controls below U+0020 are escaped already, and DEL and the C1 controls
+// (which come through as UTF-8) escaped the same way.
+std::string ShownValue(const Json& value) {
+    const std::string dumped = value.dump();
+    std::string shown;
+    for (size_t at = 0; at < dumped.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(dumped[at]);
+        const auto next = at + 1 < dumped.size() ? static_cast<unsigned char>(dumped[at + 1]) : 0;
+        if (byte == 0x7F) {
+            shown += "\\u007f";
+        } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(next));
+            shown += escaped;
+            ++at;
+        } else {
+            shown += dumped[at];
+        }
+    }
+    return shown;
 }
 
 bool PackNumber(const Json& object, const std::string& key, const std::string& path, uint8_t& byte,
                 PackProblem& problem) {
     auto found = object.find(key);
     if (found == object.end()) return Refuse(problem, path, "missing");
-    if (!found->is_number_integer()) return Refuse(problem, path, "not an integer: " + found->dump());
+    if (!found->is_number_integer()) return Refuse(problem, path, "not an integer: " + ShownValue(*found));
     if (found->is_number_unsigned() ? found->get<uint64_t>() > 127
                                     : found->get<int64_t>() < -128 || found->get<int64_t>() > 127) {
-        return Refuse(problem, path, found->dump() + " is outside -128..127");
+        return Refuse(problem, path, ShownValue(*found) + " is outside -128..127");
     }
     byte = static_cast<uint8_t>(static_cast<int8_t>(found->get<int64_t>()));
     return true;
@@ -52,7 +81,7 @@ bool PackText(const Json& object, const std::string& key, const std::string& pat
     const int capacity = width - 1;
     auto found = object.find(key);
     if (found == object.end()) return Refuse(problem, path, "missing");
-    if (!found->is_string()) return Refuse(problem, path, "not a string: " + found->dump());
+    if (!found->is_string()) return Refuse(problem, path, "not a string: " + ShownValue(*found));
     char32_t missing = 0;
     std::optional<std::string> bytes = Cp437FromGlyphs(found->get_ref<const std::string&>(), missing);
     if (!bytes) return Refuse(problem, path, CharacterName(missing) + " has no code page 437 byte");
@@ -64,7 +93,7 @@ bool PackText(const Json& object, const std::string& key, const std::string& pat
     bool cut = false;
     auto cutFlag = object.find(key + "_cut");
     if (cutFlag != object.end()) {
-        if (!cutFlag->is_boolean()) return Refuse(problem, path + "_cut", "not true or false: " + cutFlag->dump());
+        if (!cutFlag->is_boolean()) return Refuse(problem, path + "_cut", "not true or false: " + ShownValue(*cutFlag));
         cut = cutFlag->get<bool>();
     }
     if (cut && capacity == 255) return Refuse(problem, path + "_cut", "a length byte cannot be above 255");
@@ -128,13 +157,14 @@ bool AgreesWithRaw(const Json& given, const Json& fromRaw, const std::string& pa
         return true;
     }
     if (given == fromRaw) return true;
-    return Refuse(problem, path,
-                  given.dump() + " here but " + fromRaw.dump() + " in raw (leave out raw to write the fields)");
+    return Refuse(
+        problem, path,
+        ShownValue(given) + " here but " + ShownValue(fromRaw) + " in raw (leave out raw to write the fields)");
 }
 
 bool PackFromRaw(RecordKind kind, const Json& object, std::vector<uint8_t>& record, PackProblem& problem) {
     const Json& raw = object.at("raw");
-    if (!raw.is_string()) return Refuse(problem, "raw", "not a string: " + raw.dump());
+    if (!raw.is_string()) return Refuse(problem, "raw", "not a string: " + ShownValue(raw));
     std::vector<uint8_t> bytes;
     if (!DecodeBase64(raw.get_ref<const std::string&>(), bytes)) return Refuse(problem, "raw", "not base64");
     if (bytes.size() != record.size()) {

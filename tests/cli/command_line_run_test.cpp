@@ -166,7 +166,7 @@ TEST(CommandLineRunTest, HostileNamesAreWrittenEscapedInEveryMessage) {
     struct Place {
         const char* what;
         Make make;                      // what is made of the name below the scratch folder
-        std::vector<std::string> args;  // "DIR": the scratch folder/name; "NAME": the name
+        std::vector<std::string> args;  // "DIR...": the scratch folder/name...; "NAME": the name
         int status;
         size_t lines;
     };
@@ -180,6 +180,7 @@ TEST(CommandLineRunTest, HostileNamesAreWrittenEscapedInEveryMessage) {
         {"an unknown KIND", Make::Nothing, {"--json", "NAME"}, 64, 2},
         {"a second DIR", Make::Nothing, {".", "NAME"}, 64, 2},
         {"a NAME after --json", Make::Nothing, {"--json", "hosts", "NAME"}, 64, 2},
+        {"a --pack target in a missing DIR", Make::Nothing, {"--pack", "deckers", "-o", "DIR/Decker.zvk"}, 2, 1},
     };
     for (const Place& place : places) {
         for (const HostileName& name : HostileNames()) {
@@ -190,7 +191,7 @@ TEST(CommandLineRunTest, HostileNamesAreWrittenEscapedInEveryMessage) {
             if (place.make == Make::DeckerFileAFolder) std::filesystem::create_directories(dir + "/zvk/Decker.zvk");
             std::vector<std::string> args = place.args;
             for (std::string& arg : args) {
-                if (arg == "DIR") arg = dir;
+                if (arg.rfind("DIR", 0) == 0) arg.replace(0, 3, dir);
                 if (size_t at = arg.find("NAME"); at != std::string::npos) arg.replace(at, 4, name.bytes);
             }
             ProgramRun run = RunOrnivad({args, folder.path});

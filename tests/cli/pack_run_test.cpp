@@ -87,6 +87,15 @@ TEST(PackTest, BadInputNamesTheLineTheFieldAndTheReason) {
         {"missing field", "deckers", R"({"name":"A"})", "computer_skill: missing"},
         {"character not in code page 437", "deckers", R"({"name":"5 €","computer_skill":1})",
          "name: '€' (U+20AC) has no code page 437 byte"},
+        // A control from the line is shown escaped, never sent to the
+        // terminal that shows standard error: ESC by its code, DEL and a C1
+        // control in a value as JSON escapes them.
+        {"a control character in a name", "deckers", R"({"name":"t\u001b]0;x\u0007","computer_skill":1})",
+         "name: U+001B has no code page 437 byte"},
+        {"a C1 control in a name", "deckers", "{\"name\":\"t\u009b2J\",\"computer_skill\":1}",
+         "name: U+009B has no code page 437 byte"},
+        {"DEL and a C1 control in a value", "deckers", "{\"name\":\"A\",\"computer_skill\":\"\x7f\u009b2J\"}",
+         "computer_skill: not an integer: \"\\u007f\\u009b2J\""},
         {"name longer than its field", "deckers", R"({"name":")" + std::string(128, 'a') + R"(","computer_skill":1})",
          "name: 128 characters; the field holds 127"},
         {"rating above 127", "deckers", R"({"name":"A","computer_skill":128})",
