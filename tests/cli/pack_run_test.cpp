@@ -273,6 +273,9 @@ TEST(PackTest, AnImportEndedHalfWayLeavesTheOldFileWhole) {
 // that held the records would end with "out of memory" and status 1. The
 // files are sparse (records of zeros) and cost no disk.
 TEST(PackMemoryTest, ExportsAndImportRunUnderA64MbLimit) {
+#ifdef ORNIVAD_SANITIZED
+    GTEST_SKIP() << "AddressSanitizer reserves its shadow memory beyond any 64 MB limit; the plain build checks this";
+#endif
     ScratchFolder folder;
     fs::create_directories(folder.path + "/huge/zvk");
     fs::create_directories(folder.path + "/ten-million/zvk");
