@@ -7,6 +7,13 @@
 // the control handler, which runs on a thread of its own and wakes the wait.
 // Standard output and error go to the console as UTF-16 (so that the
 // exports show right) and to pipes and files as the UTF-8 bytes they are.
+//
+// Cells rather than virtual-terminal sequences: they need no console mode
+// that an older console lacks, colours and glyphs go in as they are, and a
+// console that draws on a terminal (Wine's) turns only the written span into
+// bytes, where sequences come back wrapped in its own cursor hiding and mixed
+// with its own redraw (a highlight move measured a half to a quarter of the
+// bytes this way).
 #include <windows.h>
 
 #include <algorithm>
