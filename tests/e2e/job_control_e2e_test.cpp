@@ -336,11 +336,22 @@ size_t CountOf(const std::string& text, const std::string& part) {
     return count;
 }
 
-// The marks of synchronised updates a run sent: begins and ends.
+// The marks of synchronised updates a run sent: begins and ends, and
+// whether its last update was cut off: shorter up to its end mark (or with
+// none) than the whole repaint before it, each repaint being the same.
 struct UpdateMarks {
     size_t begins = 0;
     size_t ends = 0;
+    bool lastCut = false;
 };
+
+// The length from the begin mark at `begin` to the next end mark, or npos
+// when another update begins first or none ends it.
+size_t UpdateLength(const std::string& text, size_t begin) {
+    size_t end = text.find("\x1b[?2026l", begin);
+    size_t next = text.find("\x1b[?2026h", begin + 1);
+    return end == std::string::npos || (next != std::string::npos && next < end) ? std::string::npos : end - begin;
+}
 
 // A run in a terminal that has synchronised updates, on a list whose
 // repaints are larger than the pieces the system writes to a terminal at a
@@ -378,13 +389,21 @@ void RunUntilTheTerminalIsFull(UpdateMarks& marks) {
     ExpectTerminalRestored(session);
     marks.begins = CountOf(session.rawOutput, "\x1b[?2026h");
     marks.ends = CountOf(session.rawOutput, "\x1b[?2026l");
+    const size_t last = session.rawOutput.rfind("\x1b[?2026h");
+    const size_t before = last == 0 ? std::string::npos : session.rawOutput.rfind("\x1b[?2026h", last - 1);
+    ASSERT_NE(before, std::string::npos) << "fewer than two updates";
+    const size_t whole = UpdateLength(session.rawOutput, before);
+    ASSERT_NE(whole, std::string::npos) << "an update left open before the last";
+    marks.lastCut =
+        UpdateLength(session.rawOutput, last) == std::string::npos || UpdateLength(session.rawOutput, last) < whole;
 }
 
 // A terminal that has synchronised updates and stops reading in the middle
 // of one holds its screen until the end mark comes: the end, whatever ends
 // the program, sends that mark before anything else it gives back. Run until
-// one run was cut in the middle of an update (the end's mark then closes it:
-// as many ends as begins; an uncut run has one end more).
+// one run was cut in the middle of an update, as its last update's length
+// shows (an uncut run says nothing: its updates closed themselves); the
+// end's mark must then close it, so no run has fewer ends than begins.
 TEST(JobControlE2e, AnEndDuringACutOffUpdateEndsThatUpdateFirst) {
     bool cut = false;
     for (int run = 0; run < 6 && !cut; ++run) {
@@ -392,7 +411,7 @@ TEST(JobControlE2e, AnEndDuringACutOffUpdateEndsThatUpdateFirst) {
         UpdateMarks marks;
         RunUntilTheTerminalIsFull(marks);
         ASSERT_GE(marks.ends, marks.begins) << "an update left open";
-        cut = marks.ends == marks.begins;
+        cut = marks.lastCut;
     }
     EXPECT_TRUE(cut) << "no run was cut in the middle of an update";
 }
