@@ -4,7 +4,7 @@
 // program alike. scripts/bench builds the release binary and calls this.
 //
 // ornivad-bench --binary PATH --make-demo-data PATH [--frame-writer PATH]
-//               [--out DIR] [--runs N] [--idle-ms N] [--quick]
+//               [--out DIR] [--runs N] [--idle-ms N] [--quick] [--streams-only]
 // The frame writer (frame_writer.c) is looked for beside ornivad-bench when
 // --frame-writer is not given.
 #include <sys/stat.h>
@@ -24,6 +24,7 @@
 #include "bench/frame_writer_runs.h"
 #include "bench/ornivad_scenarios.h"
 #include "bench/peer_scenarios.h"
+#include "bench/stream_runs.h"
 
 namespace {
 
@@ -33,12 +34,14 @@ struct BenchOptions {
     std::string frameWriter;
     std::string outFolder;
     bool quick = false;
+    bool streamsOnly = false;  // --streams-only: the runs without a screen alone
     int runs = 5;
     int startUpsPerRun = 4;
     int idleMs = 5000;
     std::vector<int> deckerCounts = {19, 1000, 100000, 10000000, 100000000};
     std::vector<int> hostCounts = {100000};
     int searchedDeckers = 10000000;
+    int exportedDeckers = kExportedDeckers;
 };
 
 // Quick mode proves that every scenario runs: one run, short idle windows,
@@ -50,12 +53,13 @@ void UseQuickMode(BenchOptions& options) {
     options.idleMs = 500;
     options.deckerCounts = {19, 1000, 10000000};
     options.hostCounts = {500};
+    options.exportedDeckers = 20000;
 }
 
 [[noreturn]] void ExitWithUsage(const char* problem) {
     std::fprintf(stderr,
                  "ornivad-bench: %s\nusage: ornivad-bench --binary PATH --make-demo-data PATH [--frame-writer PATH] "
-                 "[--out DIR] [--runs N] [--idle-ms N] [--quick]\n",
+                 "[--out DIR] [--runs N] [--idle-ms N] [--quick] [--streams-only]\n",
                  problem);
     std::exit(2);
 }
@@ -78,6 +82,10 @@ BenchOptions ParseOptions(int argc, char** argv) {
         std::string option = argv[i];
         if (option == "--quick") {
             UseQuickMode(options);
+            continue;
+        }
+        if (option == "--streams-only") {
+            options.streamsOnly = true;
             continue;
         }
         if (i + 1 >= argc) ExitWithUsage(("missing value after " + option).c_str());
@@ -143,12 +151,26 @@ const ListingCase* LongListCase(const BenchData& data) {
     return nullptr;
 }
 
+// The decker list that is searched through as well.
+const ListingCase* SearchedCase(const BenchData& data) {
+    for (const ListingCase& listing : data.listings) {
+        if (listing.search) return &listing;
+    }
+    return &data.listings.front();
+}
+
 // One run of every scenario; false when any of them failed.
-bool RunOnce(const BenchOptions& options, const BenchData& data, const std::vector<PeerMenu>& peers,
-             const Progress& progress, BenchFigures& figures) {
+bool RunOnce(const BenchOptions& options, const BenchData& data, const StreamBench& streams,
+             const std::vector<PeerMenu>& peers, const Progress& progress, BenchFigures& figures) {
     OrnivadBench ornivad{options.binary, options.idleMs};
     FrameWriterBench frameWriter{options.frameWriter, data.root + "/first-frame"};
     bool ok = true;
+    if (options.streamsOnly) {
+        Note(progress, "exports, import, searches, grep");
+        ok = RunOrnivadListing(ornivad, *SearchedCase(data), figures);
+        ok = RunOrnivadListing(ornivad, ExportedListing(streams), figures) && ok;
+        return RunStreamScenarios(streams, data, figures) && ok;
+    }
     Note(progress, "start-up");
     for (int i = 0; i < options.startUpsPerRun; ++i) {
         // The frame writer writes what our program wrote just before.
@@ -175,6 +197,9 @@ bool RunOnce(const BenchOptions& options, const BenchData& data, const std::vect
         if (std::string(peer.name) == kWhiptail)
             ok = RunPeerLongList(peer, data.demoFolder, kLongListNames, figures) && ok;
     }
+    Note(progress, "exports, import, searches, grep");
+    ok = RunOrnivadListing(ornivad, ExportedListing(streams), figures) && ok;
+    ok = RunStreamScenarios(streams, data, figures) && ok;
     return ok;
 }
 
@@ -204,9 +229,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench: writing the record files\n");
     bool ok =
         WriteBenchData(data, options.makeDemoData, options.deckerCounts, options.hostCounts, options.searchedDeckers);
+    StreamBench streams{options.binary, options.exportedDeckers, "", ""};
+    ok = ok && WriteStreamData(streams, data);
+    if (!JqInstalled()) setting.peersMissing.push_back("jq");
     BenchFigures figures;
     for (int run = 1; ok && run <= options.runs; ++run) {
-        ok = RunOnce(options, data, peers, Progress{run, options.runs}, figures);
+        ok = RunOnce(options, data, streams, peers, Progress{run, options.runs}, figures);
     }
     RemoveBenchData(data);
     if (!ok) {

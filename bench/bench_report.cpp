@@ -8,11 +8,12 @@
 #include <cstdio>
 
 #include "bench/figure_keys.h"
+#include "bench/stream_runs.h"
 
 namespace {
 
 // RatioToBase: our median over our median of the row's `base` figure.
-enum class Unit { Ms, Bytes, CpuSeconds, KiB, Count, RatioToBase };
+enum class Unit { Ms, Bytes, CpuSeconds, KiB, Count, MBps, RatioToBase };
 
 enum class Target {
     None,
@@ -26,7 +27,9 @@ enum class Target {
     Zero,                  // none at all
     IdleCpu,               // under 1 % of one core over the idle window
     IdleCpuAndBetterPeer,  // both of the above
-    NoGrowth               // no more than the same figure for a shorter list (`base`)
+    NoGrowth,              // no more than the same figure for a shorter list (`base`)
+    AtMostLimit,           // no more than `limit`
+    AtLeastLimit           // at least `limit`
 };
 
 struct Row {
@@ -37,6 +40,7 @@ struct Row {
     Target target;
     std::string base;       // NoGrowth, RatioToBase: the figure compared with
     std::string baseLabel;  // and how the target column names it
+    double limit = 0;       // AtMostLimit, AtLeastLimit
 };
 
 // clang-format off
@@ -76,6 +80,7 @@ std::string FormatValue(double value, Unit unit) {
         case Unit::KiB: return WithThousands(std::lround(value));
         case Unit::Bytes:
         case Unit::Count: return WithThousands(std::lround(value));
+        case Unit::MBps: return Format("%.0f", value);
         case Unit::RatioToBase: return Format("%.2f×", value);
     }
     return "";
@@ -124,14 +129,27 @@ std::string TargetText(const Row& row, const ReportSetting& setting) {
         case Target::IdleCpu: return "< " + Format("%.3f", idleLimit) + " s (1 % core)";
         case Target::IdleCpuAndBetterPeer: return "< " + Format("%.3f", idleLimit) + " s, ≤ better peer";
         case Target::NoGrowth: return "as " + row.baseLabel;
+        case Target::AtMostLimit: return "≤ " + FormatValue(row.limit, row.unit);
+        case Target::AtLeastLimit: return "≥ " + FormatValue(row.limit, row.unit);
     }
     return "";
+}
+
+// Our median over our median of `row.base`, or none when either is missing.
+Summary RatioToBase(const BenchFigures& figures, const Row& row) {
+    Summary ours = SummaryOf(figures, row.figure, kOrnivad);
+    Summary base = SummaryOf(figures, row.base, kOrnivad);
+    if (ours.count == 0 || base.count == 0 || base.median == 0) return Summary{};
+    double ratio = ours.median / base.median;
+    return Summary{1, ratio, ratio, ratio};
 }
 
 // Whether the row's target is met: 1 yes, 0 no, -1 nothing to judge.
 int TargetMet(const Row& row, const BenchFigures& figures, const ReportSetting& setting) {
     if (row.target == Target::None || SummaryOf(figures, row.figure, kOrnivad).count == 0) return -1;
-    const double ours = OursMedian(figures, row.figure);
+    if (row.unit == Unit::RatioToBase && RatioToBase(figures, row).count == 0) return -1;
+    const double ours =
+        row.unit == Unit::RatioToBase ? RatioToBase(figures, row).median : OursMedian(figures, row.figure);
     const double peer = BetterPeerMedian(figures, row.figure);
     const double tenthFrame = OursMedian(figures, kFullFrameBytes) / 10;
     const double idleLimit = setting.idleMs / 1000.0 / 100.0;
@@ -166,6 +184,8 @@ int TargetMet(const Row& row, const BenchFigures& figures, const ReportSetting& 
             double slack = row.unit == Unit::Bytes ? 8 : 1;
             return ours <= base * 1.5 + slack;
         }
+        case Target::AtMostLimit: return ours <= row.limit;
+        case Target::AtLeastLimit: return ours >= row.limit;
     }
     return -1;
 }
@@ -242,28 +262,78 @@ std::vector<Row> LongListRows() {
     };
 }
 
+// The runs without a screen: the exports and the import of the exported
+// deckers beside cat and jq, the first line of a long hosts file's export,
+// and the list's search beside grep over the same file. The speed targets
+// are five times the exports' speed before they streamed.
+std::vector<Row> StreamRows(const std::vector<ListingCase>& listings) {
+    const std::string deckers = WithThousands(kExportedDeckers) + " deckers (fewer in quick mode)";
+    constexpr double PeakLimitKiB = 8 * 1024;
+    std::vector<Row> rows = {
+        {kCatMs, "cat of " + deckers + " to a pipe (ms, the floor)", Unit::Ms, false, Target::None, "", ""},
+        {kJsonMs, "--json of those deckers to a pipe (ms)", Unit::Ms, false, Target::None, "", ""},
+        {kJsonMBps, "--json: MB/s of output", Unit::MBps, false, Target::AtLeastLimit, "", "", 230},
+        {kJsonMs, "--json as a multiple of cat", Unit::RatioToBase, false, Target::None, kCatMs, ""},
+        {kJqMs, "jq -c . over that JSON to a pipe (ms, a peer)", Unit::Ms, false, Target::None, "", ""},
+        {kJqMBps, "jq -c .: MB/s of output", Unit::MBps, false, Target::None, "", ""},
+        {kJsonMs, "--json as a multiple of jq -c .", Unit::RatioToBase, false, Target::None, kJqMs, ""},
+        {kJsonPeakKiB, "Peak RSS of --json (KiB)", Unit::KiB, false, Target::AtMostLimit, "", "", PeakLimitKiB},
+        {kPrintMs, "--print of those deckers to a pipe (ms)", Unit::Ms, false, Target::None, "", ""},
+        {kPrintMBps, "--print: MB/s of output", Unit::MBps, false, Target::AtLeastLimit, "", "", 320},
+        {kPrintPeakKiB, "Peak RSS of --print (KiB)", Unit::KiB, false, Target::AtMostLimit, "", "", PeakLimitKiB},
+        {kPackMs, "--pack of that JSON back into the file, to a pipe (ms)", Unit::Ms, false, Target::None, "", ""},
+        {kPackMs, "--pack as a multiple of jq -c . over the same JSON", Unit::RatioToBase, false, Target::None, kJqMs,
+         ""},
+        {kPackPeakKiB, "Peak RSS of --pack (KiB)", Unit::KiB, false, Target::AtMostLimit, "", "", PeakLimitKiB},
+    };
+    std::vector<ListingCase> cases = listings;
+    cases.insert(cases.begin(), ListingCase{ListedFile::Deckers, kExportedDeckers, "", true});
+    for (const ListingCase& listing : cases) {
+        std::string label = ListingLabel(listing);
+        bool exported = &listing == &cases.front();
+        if (exported) {
+            rows.push_back({ListingFigure(kSearchMs, label),
+                            "Search for a name no record holds, through the " + label + " exported (ms)", Unit::Ms,
+                            false, Target::None, "", ""});
+        }
+        if (listing.file == ListedFile::Hosts) {
+            rows.push_back({ListingFigure(kFirstLineMs, label), "--json of " + label + ": its first line (ms)",
+                            Unit::Ms, false, Target::AtMostLimit, "", "", 50});
+            rows.push_back({ListingFigure(kExportPeakKiB, label), "Peak RSS of that export (KiB)", Unit::KiB, false,
+                            Target::AtMostLimit, "", "", PeakLimitKiB});
+        }
+        if (listing.search) {
+            rows.push_back({ListingFigure(kGrepSearchMs, label),
+                            "LC_ALL=C grep -a -c over the file of " + label + " (ms, warm)", Unit::Ms, false,
+                            Target::None, "", ""});
+            rows.push_back({ListingFigure(kSearchMs, label), "The search through " + label + " as a multiple of grep",
+                            Unit::RatioToBase, false, Target::AtMostLimit, ListingFigure(kGrepSearchMs, label), "", 2});
+        }
+    }
+    return rows;
+}
+
 std::vector<Row> AllRows(const std::vector<ListingCase>& listings) {
     std::vector<Row> rows(std::begin(kMenuRows), std::end(kMenuRows));
     for (Row& row : ListingRows(listings)) rows.push_back(row);
     for (Row& row : LongListRows()) rows.push_back(row);
+    for (Row& row : StreamRows(listings)) rows.push_back(row);
     return rows;
-}
-
-// Our median over our median of `row.base`, or none when either is missing.
-Summary RatioToBase(const BenchFigures& figures, const Row& row) {
-    Summary ours = SummaryOf(figures, row.figure, kOrnivad);
-    Summary base = SummaryOf(figures, row.base, kOrnivad);
-    if (ours.count == 0 || base.count == 0 || base.median == 0) return Summary{};
-    double ratio = ours.median / base.median;
-    return Summary{1, ratio, ratio, ratio};
 }
 
 std::string FormatRow(const Row& row, const BenchFigures& figures, const ReportSetting& setting) {
     Summary ours = SummaryOf(figures, row.figure, kOrnivad);
     std::string line = "| " + row.label;
     // A ratio of two of our own figures: nothing for the peers to set beside it.
-    if (row.unit == Unit::RatioToBase)
-        return line + " | " + FormatSummary(RatioToBase(figures, row), row.unit) + " |  |  |  |  |  |  |\n";
+    if (row.unit == Unit::RatioToBase) {
+        int met = TargetMet(row, figures, setting);
+        return line + " | " + FormatSummary(RatioToBase(figures, row), row.unit) + " |  |  |  |  | " +
+               TargetText(row, setting) + " | " +
+               (met < 0 ? ""
+                : met   ? "yes"
+                        : "**no**") +
+               " |\n";
+    }
     for (const char* program : kPrograms) {
         bool shown = program == kOrnivad || row.peers;
         line += " | " + (shown ? FormatSummary(SummaryOf(figures, row.figure, program), row.unit) : std::string());

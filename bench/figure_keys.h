@@ -44,3 +44,20 @@ constexpr const char* kListMoveMs = "list move ms";
 constexpr const char* kListingPeakKiB = "listing peak KiB";
 constexpr const char* kSearchMs = "search ms";
 constexpr const char* kSearchPeakKiB = "search peak KiB";
+
+// The runs without a screen (stream_runs.h), on the exported deckers.
+constexpr const char* kCatMs = "cat ms";
+constexpr const char* kJsonMs = "json ms";
+constexpr const char* kJsonMBps = "json MB/s";
+constexpr const char* kJsonPeakKiB = "json peak KiB";
+constexpr const char* kPrintMs = "print ms";
+constexpr const char* kPrintMBps = "print MB/s";
+constexpr const char* kPrintPeakKiB = "print peak KiB";
+constexpr const char* kJqMs = "jq ms";
+constexpr const char* kJqMBps = "jq MB/s";
+constexpr const char* kPackMs = "pack ms";
+constexpr const char* kPackPeakKiB = "pack peak KiB";
+// Per listing case: the export of the hosts case, grep over the searched one.
+constexpr const char* kFirstLineMs = "export first line ms";
+constexpr const char* kExportPeakKiB = "export peak KiB";
+constexpr const char* kGrepSearchMs = "grep search ms";

@@ -107,6 +107,9 @@ int PackLines(RecordKind kind, PackInput input, RecordOutput& output, uint64_t m
 
 int RunPack(const CommandLine& line) {
     auto writeError = [](const std::string& text) { WriteStandardError(text + "\n"); };
+    // A reader of standard output that stops early ends the run as it ends
+    // the exports: quietly, by SIGPIPE.
+    EndOnClosedPipe();
     if (!line.hasOutput && StandardOutputIsTerminal()) {
         writeError(
             "ornivad: --pack writes binary records, not for a terminal: redirect standard output or use -o FILE");
