@@ -42,6 +42,7 @@ struct BenchOptions {
     std::vector<int> hostCounts = {100000};
     int searchedDeckers = 10000000;
     int exportedDeckers = kExportedDeckers;
+    int searchedRealDeckers = kSearchedRealDeckers;
 };
 
 // Quick mode proves that every scenario runs: one run, short idle windows,
@@ -54,6 +55,7 @@ void UseQuickMode(BenchOptions& options) {
     options.deckerCounts = {19, 1000, 10000000};
     options.hostCounts = {500};
     options.exportedDeckers = 20000;
+    options.searchedRealDeckers = 50000;
 }
 
 [[noreturn]] void ExitWithUsage(const char* problem) {
@@ -168,7 +170,7 @@ bool RunOnce(const BenchOptions& options, const BenchData& data, const StreamBen
     if (options.streamsOnly) {
         Note(progress, "exports, import, searches, grep");
         ok = RunOrnivadListing(ornivad, *SearchedCase(data), figures);
-        ok = RunOrnivadListing(ornivad, ExportedListing(streams), figures) && ok;
+        ok = RunOrnivadListing(ornivad, SearchedRealListing(streams), figures) && ok;
         return RunStreamScenarios(streams, data, figures) && ok;
     }
     Note(progress, "start-up");
@@ -198,7 +200,7 @@ bool RunOnce(const BenchOptions& options, const BenchData& data, const StreamBen
             ok = RunPeerLongList(peer, data.demoFolder, kLongListNames, figures) && ok;
     }
     Note(progress, "exports, import, searches, grep");
-    ok = RunOrnivadListing(ornivad, ExportedListing(streams), figures) && ok;
+    ok = RunOrnivadListing(ornivad, SearchedRealListing(streams), figures) && ok;
     ok = RunStreamScenarios(streams, data, figures) && ok;
     return ok;
 }
@@ -229,7 +231,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench: writing the record files\n");
     bool ok =
         WriteBenchData(data, options.makeDemoData, options.deckerCounts, options.hostCounts, options.searchedDeckers);
-    StreamBench streams{options.binary, options.exportedDeckers, "", ""};
+    StreamBench streams{options.binary, options.exportedDeckers, options.searchedRealDeckers, "", "", ""};
     ok = ok && WriteStreamData(streams, data);
     if (!JqInstalled()) setting.peersMissing.push_back("jq");
     BenchFigures figures;

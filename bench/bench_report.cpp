@@ -41,6 +41,7 @@ struct Row {
     std::string base;       // NoGrowth, RatioToBase: the figure compared with
     std::string baseLabel;  // and how the target column names it
     double limit = 0;       // AtMostLimit, AtLeastLimit
+    double oursLess = 0;    // RatioToBase: taken off our median first
 };
 
 // clang-format off
@@ -140,7 +141,7 @@ Summary RatioToBase(const BenchFigures& figures, const Row& row) {
     Summary ours = SummaryOf(figures, row.figure, kOrnivad);
     Summary base = SummaryOf(figures, row.base, kOrnivad);
     if (ours.count == 0 || base.count == 0 || base.median == 0) return Summary{};
-    double ratio = ours.median / base.median;
+    double ratio = (ours.median - row.oursLess) / base.median;
     return Summary{1, ratio, ratio, ratio};
 }
 
@@ -286,14 +287,15 @@ std::vector<Row> StreamRows(const std::vector<ListingCase>& listings) {
          ""},
         {kPackPeakKiB, "Peak RSS of --pack (KiB)", Unit::KiB, false, Target::AtMostLimit, "", "", PeakLimitKiB},
     };
+    // The real deckers' search first; its figures come from stream_runs.h.
     std::vector<ListingCase> cases = listings;
-    cases.insert(cases.begin(), ListingCase{ListedFile::Deckers, kExportedDeckers, "", true});
+    cases.insert(cases.begin(), ListingCase{ListedFile::Deckers, kSearchedRealDeckers, "", true});
     for (const ListingCase& listing : cases) {
         std::string label = ListingLabel(listing);
-        bool exported = &listing == &cases.front();
-        if (exported) {
+        bool real = &listing == &cases.front();
+        if (real) {
             rows.push_back({ListingFigure(kSearchMs, label),
-                            "Search for a name no record holds, through the " + label + " exported (ms)", Unit::Ms,
+                            "Search for a name no record holds, through " + label + " of real names (ms)", Unit::Ms,
                             false, Target::None, "", ""});
         }
         if (listing.file == ListedFile::Hosts) {
@@ -306,8 +308,11 @@ std::vector<Row> StreamRows(const std::vector<ListingCase>& listings) {
             rows.push_back({ListingFigure(kGrepSearchMs, label),
                             "LC_ALL=C grep -a -c over the file of " + label + " (ms, warm)", Unit::Ms, false,
                             Target::None, "", ""});
-            rows.push_back({ListingFigure(kSearchMs, label), "The search through " + label + " as a multiple of grep",
-                            Unit::RatioToBase, false, Target::AtMostLimit, ListingFigure(kGrepSearchMs, label), "", 2});
+            // The search's figure ends one pass pause after the search: the
+            // list pauses 100 ms after every key before it shows the outcome.
+            rows.push_back({ListingFigure(kSearchMs, label),
+                            "That search less the list's 100 ms pause, as a multiple of grep", Unit::RatioToBase, false,
+                            Target::AtMostLimit, ListingFigure(kGrepSearchMs, label), "", 2, 100});
         }
     }
     return rows;

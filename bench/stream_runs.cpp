@@ -119,30 +119,36 @@ bool RunExports(const StreamBench& bench, BenchFigures& figures) {
 
 }  // namespace
 
-ListingCase ExportedListing(const StreamBench& bench) {
-    return ListingCase{ListedFile::Deckers, bench.deckers, bench.folder, true};
+ListingCase SearchedRealListing(const StreamBench& bench) {
+    return ListingCase{ListedFile::Deckers, bench.searchedDeckers, bench.searchFolder, true};
 }
 
 bool JqInstalled() { return std::system("command -v jq >/dev/null 2>&1") == 0; }
 
+// `count` numbered deckers written whole into `folder`/zvk/Decker.zvk.
+bool WriteWholeDeckers(const std::string& folder, int count) {
+    std::error_code error;
+    std::filesystem::create_directories(folder + "/zvk", error);
+    std::ofstream out(folder + "/zvk/Decker.zvk", std::ios::binary);
+    for (int number = 1; number <= count && out; ++number) {
+        DeckerRecord decker{MakeText(NumberedName(ListedFile::Deckers, number)),
+                            static_cast<int8_t>(number % 200 - 100)};
+        RecordBytes bytes = EncodeDeckerRecord(decker);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    if (error || !out) {
+        std::fprintf(stderr, "bench: cannot write %s/zvk/Decker.zvk\n", folder.c_str());
+        return false;
+    }
+    return true;
+}
+
 bool WriteStreamData(StreamBench& bench, const BenchData& data) {
     bench.folder = data.root + "/exported-deckers";
     bench.jsonFile = data.root + "/exported-deckers.jsonl";
-    std::error_code error;
-    std::filesystem::create_directories(bench.folder + "/zvk", error);
-    {
-        std::ofstream out(bench.folder + "/zvk/Decker.zvk", std::ios::binary);
-        for (int number = 1; number <= bench.deckers && out; ++number) {
-            DeckerRecord decker{MakeText(NumberedName(ListedFile::Deckers, number)),
-                                static_cast<int8_t>(number % 200 - 100)};
-            RecordBytes bytes = EncodeDeckerRecord(decker);
-            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        }
-        if (error || !out) {
-            std::fprintf(stderr, "bench: cannot write %s/zvk/Decker.zvk\n", bench.folder.c_str());
-            return false;
-        }
-    }
+    bench.searchFolder = data.root + "/searched-deckers";
+    if (!WriteWholeDeckers(bench.folder, bench.deckers)) return false;
+    if (!WriteWholeDeckers(bench.searchFolder, bench.searchedDeckers)) return false;
     std::string command = "'" + bench.binary + "' -C '" + bench.folder + "' --json deckers > '" + bench.jsonFile + "'";
     if (std::system(command.c_str()) != 0) {
         std::fprintf(stderr, "bench: %s failed\n", command.c_str());
@@ -160,7 +166,7 @@ bool RunStreamScenarios(const StreamBench& bench, const BenchData& data, BenchFi
         AddSample(figures, ListingFigure(kExportPeakKiB, ListingLabel(*hosts)), kOrnivad,
                   static_cast<double>(run.peakKiB));
     }
-    std::vector<ListingCase> searched = {ExportedListing(bench)};
+    std::vector<ListingCase> searched = {SearchedRealListing(bench)};
     if (const ListingCase* listing = FindListing(data, true, ListedFile::Deckers)) searched.push_back(*listing);
     for (const ListingCase& listing : searched) {
         std::vector<std::string> grep = {"env", "LC_ALL=C", "grep", "-a", "-c", "nirgends", "zvk/Decker.zvk"};

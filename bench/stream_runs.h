@@ -13,14 +13,19 @@
 #include "bench/bench_data.h"
 #include "bench/bench_stats.h"
 
-// The deckers the exports run on: every record written out, no hole.
+// The deckers the exports run on, and those the search beside grep runs
+// through (1 GB; a count of its own, so its figures do not mix with the
+// listing cases'): every record written out, no hole.
 constexpr int kExportedDeckers = 1000000;
+constexpr int kSearchedRealDeckers = 8000000;
 
 struct StreamBench {
     std::string binary;
     int deckers = kExportedDeckers;  // fewer in quick mode
-    std::string folder;              // holds zvk/Decker.zvk of `deckers` records
-    std::string jsonFile;            // its --json, written by WriteStreamData
+    int searchedDeckers = kSearchedRealDeckers;
+    std::string folder;        // holds zvk/Decker.zvk of `deckers` records
+    std::string jsonFile;      // its --json, written by WriteStreamData
+    std::string searchFolder;  // zvk/Decker.zvk of `searchedDeckers` records
 };
 
 // Writes the deckers file below `data.root` and its JSON (with `binary`);
@@ -30,9 +35,9 @@ bool WriteStreamData(StreamBench& bench, const BenchData& data);
 // True when jq is installed; the peer's figures are left out otherwise.
 bool JqInstalled();
 
-// The exported deckers as a listing case that is searched as well: a file
-// of real records all through, where the searched listing's file is
-// mostly a hole of empty records.
-ListingCase ExportedListing(const StreamBench& bench);
+// The searched deckers as a listing case: a file of real records all
+// through, where the searched listing's file is mostly a hole of empty
+// records.
+ListingCase SearchedRealListing(const StreamBench& bench);
 
 bool RunStreamScenarios(const StreamBench& bench, const BenchData& data, BenchFigures& figures);
