@@ -14,6 +14,7 @@
 #include "driver/sheet_print.h"
 #include "platform/host/error_codes.h"
 #include "platform/host/files.h"
+#include "platform/host/output_pipe.h"
 #include "platform/host/terminal.h"
 #include "records/record_picker.h"
 
@@ -97,6 +98,7 @@ int RunExport(const CommandLine& line) {
     // A closed pipe ends the program as it ends other filters, even when
     // the caller left SIGPIPE ignored.
     EndOnClosedPipe();
+    WidenStandardOutputPipe();
     const RecordKindEntry& entry = RecordKindOf(line.kind);
     ExportRun run{line, {}, {}, {}, {}, true};
     run.out.reserve(ExportWriteBytes * 2);

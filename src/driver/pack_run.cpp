@@ -8,6 +8,7 @@
 
 #include "driver/record_pack.h"
 #include "platform/host/error_codes.h"
+#include "platform/host/output_pipe.h"
 #include "platform/host/terminal.h"
 #include "platform/model/name_quoting.h"
 #include "records/record_picker.h"
@@ -110,6 +111,7 @@ int RunPack(const CommandLine& line) {
     // A reader of standard output that stops early ends the run as it ends
     // the exports: quietly, by SIGPIPE.
     EndOnClosedPipe();
+    WidenStandardOutputPipe();
     if (!line.hasOutput && StandardOutputIsTerminal()) {
         writeError(
             "ornivad: --pack writes binary records, not for a terminal: redirect standard output or use -o FILE");

@@ -543,7 +543,9 @@ TEST(JsonRoundTripTest, OverLongLengthBytesComeBackCutAndFlagged) {
 TEST(CommandLineRunTest, AClosedPipeEndsQuietly) {
     ScratchFolder folder;
     ZvkContents contents;
-    for (int n = 0; n < 200; ++n) contents.hosts.push_back(RoundTripContents().hosts[0]);
+    // More output than the megabyte the exports ask standard output's pipe
+    // to hold, so the program is still writing when the reader stops.
+    for (int n = 0; n < 5000; ++n) contents.hosts.push_back(RoundTripContents().hosts[0]);
     ASSERT_TRUE(WriteZvkFolder(folder.path, contents));
     struct Case {
         const char* name;
