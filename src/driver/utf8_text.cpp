@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "platform/model/cp437.h"
@@ -119,18 +120,19 @@ std::string Utf8FromCp437(std::string_view bytes) {
     return out;
 }
 
-// Runs of printable ASCII, which stand for themselves, go in one append.
+// Each glyph's bytes are stored as four whatever its length, into room made
+// for the longest (three bytes a glyph, one more for the last store), and
+// the string is cut back to what was written.
 void AppendUtf8FromCp437(std::string& out, std::string_view bytes) {
-    size_t i = 0;
-    while (i < bytes.size()) {
-        size_t run = i;
-        while (run < bytes.size() && bytes[run] >= 0x20 && bytes[run] < 0x7F) ++run;
-        out.append(bytes.data() + i, run - i);
-        if (run == bytes.size()) return;
-        const GlyphUtf8& glyph = GlyphsInUtf8[static_cast<unsigned char>(bytes[run])];
-        out.append(glyph.bytes, glyph.length);
-        i = run + 1;
+    const size_t start = out.size();
+    out.resize(start + bytes.size() * 3 + 1);
+    char* to = out.data() + start;
+    for (char byte : bytes) {
+        const GlyphUtf8& glyph = GlyphsInUtf8[static_cast<unsigned char>(byte)];
+        std::memcpy(to, glyph.bytes, sizeof glyph.bytes);
+        to += glyph.length;
     }
+    out.resize(static_cast<size_t>(to - out.data()));
 }
 
 bool NamesMatchIgnoringCase(const Text& recordName, std::string_view typed) {
