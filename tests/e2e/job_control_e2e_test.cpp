@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <fstream>
 #include <string>
@@ -254,14 +255,20 @@ TEST(JobControlE2e, EverySequenceOfCtrlZBgAndFgGivesTheScreenBack) {
     }
 }
 
+// What StatusOfOrphan gives for a process that ended and was collected by
+// its shell: bash, exiting, ends its stopped jobs with SIGTERM, and on a busy
+// machine it may reap one that died at once before it exits itself.
+constexpr int kReapedByItsShell = -2;
+
 // The status of process `pid`, no child of ours until its shell died and it
 // came to us (we are its subreaper), as a shell shows it: the exit status,
 // or 128 + the signal that killed it. -1 when it did not end in time.
 int StatusOfOrphan(pid_t pid) {
     for (int i = 0; i < 250; ++i) {
         int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        pid_t got = waitpid(pid, &status, WNOHANG);
+        if (got == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (got < 0 && errno == ECHILD && Ended(pid)) return kReapedByItsShell;
         usleep(20000);
     }
     return -1;
@@ -306,7 +313,14 @@ TEST(JobControlE2e, ABackgroundJobWhoseTerminalGoesAwayEnds) {
         }
         EXPECT_TRUE(WaitForExit(run.session).ended) << "the shell did not end";
         CloseMaster(run.session);
-        EXPECT_EQ(StatusOfOrphan(run.program), sequence.status);
+        const int status = StatusOfOrphan(run.program);
+        if (status == kReapedByItsShell) {
+            // It ended, and its status went to the shell that ended it; a
+            // killed shell reaps nothing.
+            EXPECT_FALSE(sequence.shellKilled) << "ended, but not as our child";
+        } else {
+            EXPECT_EQ(status, sequence.status);
+        }
     }
     prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
