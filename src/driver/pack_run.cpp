@@ -43,9 +43,13 @@ int RefuseLine(PackState& state, const std::string& field, const std::string& re
     return BadInputStatus;
 }
 
+// The line for a failed step of the output: where, which step, why.
+std::string OutputFailure(const RecordOutput& output, int err) {
+    return "ornivad: " + OutputName(output) + ": " + output.failedStep + ": " + SystemErrorText(err);
+}
+
 int FailOutput(PackState& state, int err) {
-    state.message =
-        "ornivad: " + OutputName(state.output) + ": " + state.output.failedStep + ": " + SystemErrorText(err);
+    state.message = OutputFailure(state.output, err);
     return RunCodeForSystemError(err);
 }
 
@@ -120,14 +124,13 @@ int RunPack(const CommandLine& line) {
     RecordOutput output;
     std::string message;
     if (int err = OpenRecordOutput(output, line.hasOutput ? line.output : ""); err != 0) {
-        std::string target = line.hasOutput ? QuoteName(line.output) : "standard output";
-        writeError("ornivad: " + target + ": " + output.failedStep + ": " + SystemErrorText(err));
+        writeError(OutputFailure(output, err));
         return RunCodeForSystemError(err);
     }
     int status = PackLines(line.kind, ReadStandardInput, output, MaxListedRecords, message);
     if (status == 0) {
         if (int err = FinishRecordOutput(output); err != 0) {
-            message = "ornivad: " + OutputName(output) + ": " + output.failedStep + ": " + SystemErrorText(err);
+            message = OutputFailure(output, err);
             status = RunCodeForSystemError(err);
         }
     }

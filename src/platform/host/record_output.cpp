@@ -15,6 +15,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/host/write_all.h"
+
 namespace {
 
 std::string FolderOf(const std::string& path) {
@@ -41,17 +43,6 @@ int OpenNamedTemporary(RecordOutput& output, const std::string& folder) {
     if (descriptor < 0) return Fail(output, "creating a file beside it");
     output.descriptor = descriptor;
     output.namedTemporary = pattern;
-    return 0;
-}
-
-int WriteAll(int descriptor, const uint8_t* bytes, size_t count) {
-    while (count > 0) {
-        ssize_t written = write(descriptor, bytes, count);
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) return errno;
-        bytes += written;
-        count -= static_cast<size_t>(written);
-    }
     return 0;
 }
 
@@ -119,7 +110,8 @@ int CopyToStandardOutput(RecordOutput& output) {
         ssize_t got = pread(output.descriptor, buffer, sizeof buffer, offset);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) return Fail(output, "reading back the gathered records");
-        if (int err = WriteAll(STDOUT_FILENO, buffer, static_cast<size_t>(got)); err != 0) {
+        if (int err = WriteAllBytes(STDOUT_FILENO, reinterpret_cast<const char*>(buffer), static_cast<size_t>(got));
+            err != 0) {
             errno = err;
             return Fail(output, "writing standard output");
         }
@@ -143,7 +135,7 @@ int OpenRecordOutput(RecordOutput& output, const std::string& target) {
 }
 
 int WriteRecordOutput(RecordOutput& output, const uint8_t* bytes, size_t count) {
-    if (int err = WriteAll(output.descriptor, bytes, count); err != 0) {
+    if (int err = WriteAllBytes(output.descriptor, reinterpret_cast<const char*>(bytes), count); err != 0) {
         output.failedStep = "writing the new file";
         return err;
     }

@@ -8,6 +8,7 @@
 
 #include "platform/model/input_decoder.h"
 #include "platform/model/keyboard.h"
+#include "platform/model/mouse.h"
 
 namespace {
 
@@ -130,9 +131,9 @@ bool ConsoleKeyInput(const KEY_EVENT_RECORD& record, TerminalInput& input) {
 MouseChange ConsoleMouseChange(const MOUSE_EVENT_RECORD& record) {
     MouseChange change;
     DWORD state = record.dwButtonState;
-    if ((state & FROM_LEFT_1ST_BUTTON_PRESSED) != 0) change.buttons |= 1;
-    if ((state & RIGHTMOST_BUTTON_PRESSED) != 0) change.buttons |= 2;
-    if ((state & FROM_LEFT_2ND_BUTTON_PRESSED) != 0) change.buttons |= 4;
+    if ((state & FROM_LEFT_1ST_BUTTON_PRESSED) != 0) change.buttons |= LeftButton;
+    if ((state & RIGHTMOST_BUTTON_PRESSED) != 0) change.buttons |= RightButton;
+    if ((state & FROM_LEFT_2ND_BUTTON_PRESSED) != 0) change.buttons |= MiddleButton;
     change.column = record.dwMousePosition.X < 0 ? 0 : record.dwMousePosition.X;
     change.row = record.dwMousePosition.Y < 0 ? 0 : record.dwMousePosition.Y;
     // The high word is the turn in multiples of WHEEL_DELTA, positive away
