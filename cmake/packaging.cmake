@@ -170,11 +170,15 @@ if(ORNIVAD_TESTS)
   add_test(NAME manual_renders_without_warnings COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-manual)
   set_tests_properties(manual_renders_without_warnings PROPERTIES SKIP_RETURN_CODE 77 LABELS docs)
   # The package's own release build lies inside this build, built with
-  # four jobs beside the other tests.
-  add_test(NAME package_installs_and_starts
-           COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-package ${CMAKE_BINARY_DIR}/package-build)
-  set_tests_properties(package_installs_and_starts PROPERTIES SKIP_RETURN_CODE 77 LABELS package TIMEOUT 600
-                       ENVIRONMENT CMAKE_BUILD_PARALLEL_LEVEL=4)
+  # four jobs beside the other tests. A sanitizer build would only make the
+  # same release build again (it takes none of the sanitizer flags), so the
+  # package is checked in the plain test build alone.
+  if(NOT ORNIVAD_SANITIZE)
+    add_test(NAME package_installs_and_starts
+             COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-package ${CMAKE_BINARY_DIR}/package-build)
+    set_tests_properties(package_installs_and_starts PROPERTIES SKIP_RETURN_CODE 77 LABELS package TIMEOUT 600
+                         ENVIRONMENT CMAKE_BUILD_PARALLEL_LEVEL=4)
+  endif()
 endif()
 
 # The hex examples of docs/file-formats.md come from our own writer through

@@ -19,10 +19,6 @@
 
 namespace {
 
-constexpr int kHostsRow = 3;
-constexpr int kDecksRow = 4;
-constexpr int kDeckerRow = 5;
-
 struct WineRun {
     TempFolder folder;
     PtySession session;
