@@ -12,13 +12,15 @@ namespace {
 // Wine's settings for every child these tests start, made before any test
 // runs: the prefix that the fixture test wine_prefix made fresh, no debug
 // output, the DLL overrides of the prefix, no X display (Wine draws the
-// console on the pty), UTF-8 for the command lines Wine converts to UTF-16.
+// console on the pty), UTF-8 for the command lines Wine converts to UTF-16:
+// LC_ALL, since a caller's LC_CTYPE (a CI machine may set one) would win over LANG
+// and turn "KRÖTE" into other characters before the program sees it.
 const bool kWineEnvironmentSet = [] {
     setenv("WINEPREFIX", ORNIVAD_WINE_PREFIX, 1);
     setenv("WINEDEBUG", "-all", 1);
     setenv("WINEDLLOVERRIDES", ORNIVAD_WINE_DLL_OVERRIDES, 1);
     setenv("LANG", "C.UTF-8", 1);
-    unsetenv("LC_ALL");
+    setenv("LC_ALL", "C.UTF-8", 1);
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     return true;
