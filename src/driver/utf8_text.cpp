@@ -120,15 +120,39 @@ std::string Utf8FromCp437(std::string_view bytes) {
     return out;
 }
 
+// True when all eight bytes of `word` are printable ASCII (0x20 to 0x7E),
+// the bytes whose glyph is the byte itself in UTF-8. Bytes below 0x20 and
+// 0x7F show as symbols (a face, a house), bytes from 0x80 as letters and
+// lines: none of them is itself. A borrow from one byte into the next can
+// only set more high bits, so no other byte passes.
+bool AllPrintableAscii(uint64_t word) {
+    constexpr uint64_t Ones = 0x0101010101010101;
+    constexpr uint64_t Highs = 0x8080808080808080;
+    const uint64_t belowBlank = word - Ones * 0x20;      // wraps to a high bit
+    const uint64_t del = (word ^ (Ones * 0x7F)) - Ones;  // 0x7F becomes 0xFF
+    return ((word | belowBlank | del) & Highs) == 0;
+}
+
 // Each glyph's bytes are stored as four whatever its length, into room made
 // for the longest (three bytes a glyph, one more for the last store), and
-// the string is cut back to what was written.
+// the string is cut back to what was written. Runs of eight printable ASCII
+// bytes, most of any name or label, are copied as they are: the glyph
+// lengths otherwise make each store wait for the last one's lookup.
 void AppendUtf8FromCp437(std::string& out, std::string_view bytes) {
     const size_t start = out.size();
     out.resize(start + bytes.size() * 3 + 1);
     char* to = out.data() + start;
-    for (char byte : bytes) {
-        const GlyphUtf8& glyph = GlyphsInUtf8[static_cast<unsigned char>(byte)];
+    const char* from = bytes.data();
+    const char* end = from + bytes.size();
+    while (from < end) {
+        uint64_t word;
+        if (end - from >= 8 && (std::memcpy(&word, from, 8), AllPrintableAscii(word))) {
+            std::memcpy(to, &word, 8);
+            to += 8;
+            from += 8;
+            continue;
+        }
+        const GlyphUtf8& glyph = GlyphsInUtf8[static_cast<unsigned char>(*from++)];
         std::memcpy(to, glyph.bytes, sizeof glyph.bytes);
         to += glyph.length;
     }

@@ -278,6 +278,21 @@ TEST(JsonTest, ALengthByteOverTheCapacityIsCutAndFlagged) {
 
 namespace {
 
+// Runs of printable ASCII are copied eight bytes at a time: every byte
+// that is not its own glyph, at every place in such a run, must still come
+// out as its glyph (one byte alone takes the table).
+TEST(Utf8TextTest, EveryByteIsItsGlyphAnywhereInARunOfAscii) {
+    for (int c = 0; c < 256; ++c) {
+        const std::string glyph = Utf8FromCp437(std::string(1, static_cast<char>(c)));
+        for (size_t at = 0; at < 17; ++at) {
+            SCOPED_TRACE("byte " + std::to_string(c) + " at " + std::to_string(at));
+            std::string run(17, 'x');
+            run[at] = static_cast<char>(c);
+            EXPECT_EQ(Utf8FromCp437(run), std::string(at, 'x') + glyph + std::string(16 - at, 'x'));
+        }
+    }
+}
+
 TEST(Utf8TextTest, EveryByteComesBackFromItsGlyph) {
     for (int c = 0; c < 256; ++c) {
         SCOPED_TRACE(c);
