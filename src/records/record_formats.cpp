@@ -4,11 +4,24 @@
 // signed bytes, texts a length byte and characters in a fixed-width field.
 #include "records/record_formats.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 int8_t DecodeNumber(const uint8_t* bytes, int offset) { return static_cast<int8_t>(bytes[offset]); }
 
 bool IsTextFieldCut(const uint8_t* field, int width) { return field[0] > width - 1; }
+
+// The text DecodeTextField gives, put into a record's own text, which is
+// still empty (every character zero): a sheet export decodes a record for
+// every line it writes, and a whole text made and then copied in would be
+// most of that work.
+void DecodeTextFieldInto(Text& text, const uint8_t* field, int width) {
+    const int length = std::min({static_cast<int>(field[0]), width - 1, MaxTextLength});
+    text.length = static_cast<uint8_t>(length);
+    std::memcpy(text.chars, field + 1, static_cast<size_t>(length));
+}
 
 }  // namespace
 
@@ -20,15 +33,16 @@ Text DecodeTextField(const uint8_t* field, int width) {
 
 HostRecord DecodeHostRecord(const uint8_t* bytes) {
     HostRecord host;
-    host.name = DecodeTextField(bytes, HostLayout.record.nameWidth);
+    DecodeTextFieldInto(host.name, bytes, HostLayout.record.nameWidth);
     host.security = DecodeNumber(bytes, HostLayout.securityAt);
     host.access = DecodeNumber(bytes, HostLayout.accessAt);
     host.control = DecodeNumber(bytes, HostLayout.controlAt);
     host.files = DecodeNumber(bytes, HostLayout.filesAt);
     host.index = DecodeNumber(bytes, HostLayout.indexAt);
     for (int i = 0; i < HostThresholdCount; ++i) {
-        host.thresholdNames[i] = DecodeTextField(
-            bytes + HostLayout.thresholdNamesAt + HostLayout.thresholdNameWidth * i, HostLayout.thresholdNameWidth);
+        DecodeTextFieldInto(host.thresholdNames[i],
+                            bytes + HostLayout.thresholdNamesAt + HostLayout.thresholdNameWidth * i,
+                            HostLayout.thresholdNameWidth);
         host.thresholds[i] = DecodeNumber(bytes, HostLayout.thresholdsAt + i);
     }
     return host;
@@ -46,7 +60,7 @@ HostTextCuts FindHostTextCuts(const uint8_t* bytes) {
 
 DeckRecord DecodeDeckRecord(const uint8_t* bytes) {
     DeckRecord deck;
-    deck.type = DecodeTextField(bytes, DeckLayout.record.nameWidth);
+    DecodeTextFieldInto(deck.type, bytes, DeckLayout.record.nameWidth);
     deck.mpcp = DecodeNumber(bytes, DeckLayout.mpcpAt);
     deck.bod = DecodeNumber(bytes, DeckLayout.bodAt);
     deck.evasion = DecodeNumber(bytes, DeckLayout.evasionAt);
@@ -54,8 +68,8 @@ DeckRecord DecodeDeckRecord(const uint8_t* bytes) {
     deck.sensor = DecodeNumber(bytes, DeckLayout.sensorAt);
     for (int i = 0; i < DeckValueCount; ++i) {
         deck.values[i] = DecodeNumber(bytes, DeckLayout.valuesAt + i);
-        deck.valueNames[i] =
-            DecodeTextField(bytes + DeckLayout.valueNamesAt + DeckLayout.valueNameWidth * i, DeckLayout.valueNameWidth);
+        DecodeTextFieldInto(deck.valueNames[i], bytes + DeckLayout.valueNamesAt + DeckLayout.valueNameWidth * i,
+                            DeckLayout.valueNameWidth);
     }
     return deck;
 }
@@ -72,7 +86,7 @@ DeckTextCuts FindDeckTextCuts(const uint8_t* bytes) {
 
 DeckerRecord DecodeDeckerRecord(const uint8_t* bytes) {
     DeckerRecord decker;
-    decker.name = DecodeTextField(bytes, DeckerLayout.record.nameWidth);
+    DecodeTextFieldInto(decker.name, bytes, DeckerLayout.record.nameWidth);
     decker.computerSkill = DecodeNumber(bytes, DeckerLayout.computerSkillAt);
     return decker;
 }

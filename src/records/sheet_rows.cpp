@@ -17,12 +17,3 @@ void WriteSheetRows(const SheetRows& rows) {
         EndLine();
     }
 }
-
-std::string& NextSheetRow(SheetRows& rows, size_t& used) {
-    if (used == rows.size()) rows.emplace_back();
-    std::string& row = rows[used++];
-    row.clear();
-    return row;
-}
-
-void EndSheetRows(SheetRows& rows, size_t used) { rows.resize(used); }

@@ -14,9 +14,15 @@ using SheetRows = std::vector<std::string>;
 // Sheet rows made again and again (the text export makes one sheet for
 // every record) keep their strings' memory: a filler takes each row from
 // NextSheetRow and ends with EndSheetRows, which drops the rows behind the
-// last one it took.
-std::string& NextSheetRow(SheetRows& rows, size_t& used);
-void EndSheetRows(SheetRows& rows, size_t used);
+// last one it took. Both are inline: the text export calls them for every
+// line it writes.
+inline std::string& NextSheetRow(SheetRows& rows, size_t& used) {
+    if (used == rows.size()) rows.emplace_back();
+    std::string& row = rows[used++];
+    row.clear();
+    return row;
+}
+inline void EndSheetRows(SheetRows& rows, size_t used) { rows.resize(used); }
 
 // `value` in signed decimal with `width - length` blanks in front when the
 // width is larger than its length (the minus sign counts), as the console's
