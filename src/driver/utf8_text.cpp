@@ -120,6 +120,8 @@ std::string Utf8FromCp437(std::string_view bytes) {
     return out;
 }
 
+namespace {
+
 // True when all eight bytes of `word` are printable ASCII (0x20 to 0x7E),
 // the bytes whose glyph is the byte itself in UTF-8. Bytes below 0x20 and
 // 0x7F show as symbols (a face, a house), bytes from 0x80 as letters and
@@ -133,12 +135,34 @@ bool AllPrintableAscii(uint64_t word) {
     return ((word | belowBlank | del) & Highs) == 0;
 }
 
+// True when every byte is printable ASCII.
+bool AllPrintableAscii(std::string_view bytes) {
+    size_t at = 0;
+    for (uint64_t word; at + 8 <= bytes.size(); at += 8) {
+        std::memcpy(&word, bytes.data() + at, 8);
+        if (!AllPrintableAscii(word)) return false;
+    }
+    for (; at < bytes.size(); ++at) {
+        const unsigned char byte = static_cast<unsigned char>(bytes[at]);
+        if (byte < 0x20 || byte >= 0x7F) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 // Each glyph's bytes are stored as four whatever its length, into room made
 // for the longest (three bytes a glyph, one more for the last store), and
 // the string is cut back to what was written. Runs of eight printable ASCII
 // bytes, most of any name or label, are copied as they are: the glyph
 // lengths otherwise make each store wait for the last one's lookup.
 void AppendUtf8FromCp437(std::string& out, std::string_view bytes) {
+    // Most rows are ASCII alone: they go in as they are, without the room
+    // made for three bytes a glyph.
+    if (AllPrintableAscii(bytes)) {
+        out.append(bytes);
+        return;
+    }
     const size_t start = out.size();
     out.resize(start + bytes.size() * 3 + 1);
     char* to = out.data() + start;
