@@ -108,10 +108,18 @@ void SetProblem(CommandLine& line, std::string problem) {
     if (line.problem.empty()) line.problem = std::move(problem);
 }
 
-void TakeExportKind(ParseState& state, RunMode mode, const char* word) {
+// KIND is the word right after its option, whatever it looks like, so
+// "--json --raw hosts" takes "--raw" for KIND: an option there is named as
+// out of place rather than as an unknown kind.
+void TakeExportKind(ParseState& state, RunMode mode, const char* option, const char* word) {
     ++state.exportOptions;
     state.line.mode = mode;
     std::optional<RecordKind> kind = RecordKindNamed(word);
+    if (!kind && word[0] == '-') {
+        SetProblem(state.line, std::string(option) + " takes KIND (hosts, decks or deckers) right after it, not " +
+                                   Quoted(word));
+        return;
+    }
     if (!kind) {
         SetProblem(state.line, "unknown KIND " + Quoted(word) + " (hosts, decks or deckers)");
         return;
@@ -167,11 +175,11 @@ void TakeOption(ParseState& state, int code, char* const argv[]) {
     switch (code) {
         case OptionHelp: state.help = true; break;
         case OptionVersion: state.version = true; break;
-        case OptionPrint: TakeExportKind(state, RunMode::Print, optarg); break;
-        case OptionJson: TakeExportKind(state, RunMode::Json, optarg); break;
-        case OptionNames: TakeExportKind(state, RunMode::Names, optarg); break;
+        case OptionPrint: TakeExportKind(state, RunMode::Print, "--print", optarg); break;
+        case OptionJson: TakeExportKind(state, RunMode::Json, "--json", optarg); break;
+        case OptionNames: TakeExportKind(state, RunMode::Names, "--names", optarg); break;
         case OptionNoMouse: line.noMouse = true; break;
-        case OptionPack: TakeExportKind(state, RunMode::Pack, optarg); break;
+        case OptionPack: TakeExportKind(state, RunMode::Pack, "--pack", optarg); break;
         case OptionRaw: line.raw = true; break;
         case OptionOutput:
             line.hasOutput = true;

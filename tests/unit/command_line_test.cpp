@@ -103,6 +103,9 @@ TEST(CommandLineTest, FormsRefusedSayWhy) {
         {{"--names", "hosts", "--names", "decks"}, "one of --print, --json, --names and --pack, once"},
         {{"--names", "hosts", "a"}, "--names takes no NAME or DIR: 'a' (use -C DIR for a folder)"},
         {{"--names", "hostz"}, "unknown KIND 'hostz' (hosts, decks or deckers)"},
+        // KIND is the next word, even an option.
+        {{"--json", "--raw", "hosts"}, "--json takes KIND (hosts, decks or deckers) right after it, not '--raw'"},
+        {{"--pack", "-o", "f", "decks"}, "--pack takes KIND (hosts, decks or deckers) right after it, not '-o'"},
         {{"--json", "hosts", "--pack", "hosts"}, "one of --print, --json, --names and --pack, once"},
         {{"--print", "hosts", "--raw"}, "--raw goes with --json only"},
         {{"--json", "hosts", "-o", "f"}, "-o FILE goes with --pack only"},
