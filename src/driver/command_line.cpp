@@ -116,8 +116,8 @@ void TakeExportKind(ParseState& state, RunMode mode, const char* option, const c
     state.line.mode = mode;
     std::optional<RecordKind> kind = RecordKindNamed(word);
     if (!kind && word[0] == '-') {
-        SetProblem(state.line, std::string(option) + " takes KIND (hosts, decks or deckers) right after it, not " +
-                                   Quoted(word));
+        SetProblem(state.line,
+                   std::string(option) + " takes KIND (hosts, decks or deckers) right after it, not " + Quoted(word));
         return;
     }
     if (!kind) {
