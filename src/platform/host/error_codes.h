@@ -1,7 +1,9 @@
 // The one table that turns the system's error numbers into the run-time
 // codes of the file operations (files.h): 2 missing file, 3 missing folder
-// or a path that cannot be followed (a link loop), 4 too many open files, 5 access denied or not a regular file, 100 a
-// short read. files.cpp decides which of 2 and 3 a missing name is; this file only holds the mapping.
+// or a path that cannot be followed (a link loop), 4 too many open files, 5
+// access denied or not a regular file, 27 a position past what the system
+// can seek, 100 a short read. files.cpp decides which of 2 and 3 a missing
+// name is; this file only holds the mapping.
 #pragma once
 
 constexpr int RunCodeOk = 0;
@@ -9,6 +11,7 @@ constexpr int RunCodeFileNotFound = 2;
 constexpr int RunCodePathNotFound = 3;
 constexpr int RunCodeTooManyFiles = 4;
 constexpr int RunCodeAccessDenied = 5;
+constexpr int RunCodeFileTooLarge = 27;
 constexpr int RunCodeShortRead = 100;
 
 #include <string>

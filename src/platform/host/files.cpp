@@ -1,7 +1,8 @@
-// Record files on the host's file system: naming, opening read-only with a
-// case-insensitive fallback for names copied from DOS disks, reading whole
-// records through a read-ahead buffer, seeking and closing. error_codes.cpp
-// maps the system's errors onto the run-time codes; runtime.cpp stops.
+// Record files on the POSIX file system: paths and folders, opening
+// read-only with a case-insensitive fallback for names copied from DOS
+// disks, and the reads, sizes and closing that record_file.cpp, the half
+// alike on every host, stands on (file_calls.h). error_codes.cpp maps the
+// system's errors onto the run-time codes; runtime.cpp stops.
 #include "platform/host/files.h"
 
 #include <dirent.h>
@@ -11,18 +12,16 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <limits>
 
 #include "platform/host/error_codes.h"
+#include "platform/host/file_calls.h"
 
 namespace {
 
-// The descriptors of the record files open now, for CloseRecordFilesLeftOpen.
-std::vector<int> OpenDescriptors;
-
-// Enough records at a time that listing a long file costs few system calls.
-constexpr size_t ReadAheadBytes = 64 * 1024;
+// A position too large gives the system's own "file too large" as its
+// run-time code.
+static_assert(EFBIG == RunCodeFileTooLarge);
 
 // The name with its backslashes turned into the system's separators. A
 // name made of the current directory and a tail keeps the directory as it
@@ -128,49 +127,7 @@ int RunCodeForOpenError(int err, const std::string& path) {
     return RunCodeForSystemError(err);
 }
 
-int FailWithSystemError(RecordFile& file, int err) {
-    file.lastSystemError = err;
-    return RunCodeForSystemError(err);
-}
-
-void ForgetReadAhead(RecordFile& file) {
-    file.readAhead.clear();
-    file.bufferStart = file.position;
-}
-
-bool ReadAheadHolds(const RecordFile& file, uint64_t count) {
-    return file.position >= file.bufferStart && file.position + count <= file.bufferStart + file.readAhead.size();
-}
-
-// Fills the read-ahead from the position on, as far as the file goes.
-// Gives 0 or the system's error number.
-int FillReadAhead(RecordFile& file) {
-    size_t capacity = std::max<size_t>(ReadAheadBytes, file.recordSize);
-    file.readAhead.resize(capacity);
-    file.bufferStart = file.position;
-    size_t got = 0;
-    while (got < capacity) {
-        ssize_t n = pread(file.descriptor, file.readAhead.data() + got, capacity - got,
-                          static_cast<off_t>(file.position + got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int err = errno;
-            file.readAhead.clear();
-            return err;
-        }
-        if (n == 0) break;
-        got += static_cast<size_t>(n);
-    }
-    file.readAhead.resize(got);
-    return 0;
-}
-
 }  // namespace
-
-void CloseRecordFilesLeftOpen() {
-    for (int fd : OpenDescriptors) close(fd);
-    OpenDescriptors.clear();
-}
 
 bool IsPathSeparator(char c) { return c == '/'; }
 
@@ -197,19 +154,7 @@ Text CurrentDirectory(int /*drive*/, int maxLength) {
     return MakeText(dir);
 }
 
-void NameRecordFile(RecordFile& file, std::string_view name) {
-    file = RecordFile{};
-    file.name = std::string(name);
-}
-
-void NameRecordFile(RecordFile& file, const Text& name) { NameRecordFile(file, TextView(name)); }
-
-int OpenRecordFile(RecordFile& file, uint16_t recordSize) {
-    file.recordSize = recordSize;
-    file.position = 0;
-    file.notRegularFile = false;
-    file.lastSystemError = 0;
-    ForgetReadAhead(file);
+int OpenSystemFile(RecordFile& file, int& descriptor, uint64_t& size) {
     file.systemPath = MatchPath(SystemSeparators(file.name));
     // Non-blocking, so that a pipe with no writer cannot hold the open.
     int fd = open(file.systemPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -232,119 +177,37 @@ int OpenRecordFile(RecordFile& file, uint16_t recordSize) {
         file.lastSystemError = err;
         return RunCodeAccessDenied;
     }
-    file.descriptor = fd;
-    OpenDescriptors.push_back(fd);
-    file.size = static_cast<uint64_t>(info.st_size);
-    file.openedSize = file.size;
+    descriptor = fd;
+    size = static_cast<uint64_t>(info.st_size);
     return RunCodeOk;
 }
 
-// The size is the one taken at the open (and again after a short read), not
-// asked anew for every record of a listing: a file that shrinks meanwhile is
-// caught by the short read, and one that grows lists what it held when opened.
-int AtEndOfFile(RecordFile& file, bool& atEnd) {
-    if (file.descriptor < 0) return FailWithSystemError(file, EBADF);
-    atEnd = file.position >= file.size;
-    return RunCodeOk;
-}
-
-int ReadRecord(RecordFile& file, uint8_t* buffer) {
-    if (file.descriptor < 0) return FailWithSystemError(file, EBADF);
-    uint64_t count = file.recordSize;
-    if (!ReadAheadHolds(file, count)) {
-        if (int err = FillReadAhead(file); err != 0) return FailWithSystemError(file, err);
-    }
-    uint64_t offset = file.position - file.bufferStart;
-    uint64_t available = std::min<uint64_t>(count, file.readAhead.size() - offset);
-    if (available > 0) std::memcpy(buffer, file.readAhead.data() + offset, available);
-    file.position += available;
-    if (available < count) {
-        ForgetReadAhead(file);
-        // The file may have shrunk since the listing: the message about the
-        // short read tells the size it has now.
-        if (struct stat info; fstat(file.descriptor, &info) == 0) file.size = static_cast<uint64_t>(info.st_size);
-        return RunCodeShortRead;
-    }
-    return RunCodeOk;
-}
-
-int SeekRecord(RecordFile& file, int32_t number) {
-    if (file.descriptor < 0) return FailWithSystemError(file, EBADF);
-    // The product is taken in 32 bits: a negative number gives a position
-    // far past the end, which only the next read finds out.
-    file.position = static_cast<uint32_t>(number) * uint32_t{file.recordSize};
-    ForgetReadAhead(file);
-    return RunCodeOk;
-}
-
-namespace {
-
-// Whether bytes `start` to `start + length` lie where the system can seek.
-bool SeekableRange(uint64_t start, uint64_t length) {
-    constexpr uint64_t Furthest = static_cast<uint64_t>(std::numeric_limits<off_t>::max());
-    return start <= Furthest && length <= Furthest - start;
-}
-
-void RefreshSize(RecordFile& file) {
-    if (struct stat info; fstat(file.descriptor, &info) == 0) file.size = static_cast<uint64_t>(info.st_size);
-}
-
-}  // namespace
-
-int SeekRecordFar(RecordFile& file, uint32_t number) {
-    if (file.descriptor < 0) return FailWithSystemError(file, EBADF);
-    uint64_t position = uint64_t{number} * file.recordSize;
-    if (!SeekableRange(position, file.recordSize)) return FailWithSystemError(file, EFBIG);
-    file.position = position;
-    ForgetReadAhead(file);
-    return RunCodeOk;
-}
-
-int RecordFileSize(const RecordFile& file, uint64_t& size) {
-    if (file.descriptor < 0) return RunCodeForSystemError(EBADF);
-    size = file.size;
-    return RunCodeOk;
-}
-
-int ReadRecordsAt(RecordFile& file, uint64_t first, uint32_t count, uint8_t* buffer) {
-    if (file.descriptor < 0) return FailWithSystemError(file, EBADF);
-    uint64_t length = uint64_t{count} * file.recordSize;
-    if (first > std::numeric_limits<uint64_t>::max() / file.recordSize ||
-        !SeekableRange(first * file.recordSize, length))
-        return FailWithSystemError(file, EFBIG);
-    uint64_t start = first * file.recordSize;
-    ForgetReadAhead(file);
-    uint64_t got = 0;
-    while (got < length) {
-        ssize_t n = pread(file.descriptor, buffer + got, length - got, static_cast<off_t>(start + got));
+int ReadSystemFileAt(int descriptor, uint8_t* buffer, uint64_t count, uint64_t offset, uint64_t& got) {
+    got = 0;
+    while (got < count) {
+        ssize_t n = pread(descriptor, buffer + got, count - got, static_cast<off_t>(offset + got));
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return FailWithSystemError(file, errno);
+        if (n < 0) return errno;
         if (n == 0) break;
         got += static_cast<uint64_t>(n);
     }
-    file.position = start + got;
-    ForgetReadAhead(file);
-    if (got < length) {
-        // The file shrank since it was opened: the message tells its size now.
-        RefreshSize(file);
-        return RunCodeShortRead;
-    }
-    return RunCodeOk;
+    return 0;
 }
 
-int CloseRecordFile(RecordFile& file) {
-    if (file.descriptor < 0) return FailWithSystemError(file, EBADF);
-    int result = close(file.descriptor);
-    int err = errno;
-    std::erase(OpenDescriptors, file.descriptor);
-    file.descriptor = -1;
-    file.readAhead.clear();
-    file.readAhead.shrink_to_fit();
-    // Linux closes the descriptor even when close reports an error.
-    if (result != 0) return FailWithSystemError(file, err);
-    return RunCodeOk;
+bool TellSystemFileSize(int descriptor, uint64_t& size) {
+    struct stat info;
+    if (fstat(descriptor, &info) != 0) return false;
+    size = static_cast<uint64_t>(info.st_size);
+    return true;
 }
 
-std::string RecordFileSystemPath(const RecordFile& file) {
-    return file.systemPath.empty() ? SystemSeparators(file.name) : file.systemPath;
-}
+// Linux closes the descriptor even when close reports an error.
+int CloseSystemFile(int descriptor) { return close(descriptor) == 0 ? 0 : errno; }
+
+uint64_t FurthestSystemOffset() { return static_cast<uint64_t>(std::numeric_limits<off_t>::max()); }
+
+int ClosedFileError() { return EBADF; }
+
+int FileTooLargeError() { return EFBIG; }
+
+std::string SystemFormOfName(std::string_view name) { return SystemSeparators(name); }
