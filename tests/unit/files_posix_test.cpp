@@ -1,7 +1,8 @@
 // The files layer on the POSIX host's file system: the run-time codes of
 // missing names and of names that are no record files (pipes, sockets,
 // devices, link loops), opening for reading only, names matched regardless
-// of case, and a backslash in a folder's own name.
+// of case, a backslash in a folder's own name, and closing the files left
+// open.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -79,6 +80,26 @@ TEST(FilesTest, ReadOnlyFileIsOpenedForReadingAndListed) {
     int count = 0;
     EXPECT_EQ(ListRecordFile("zvk\\Decker.zvk", count), 0);
     EXPECT_EQ(count, 2);
+}
+
+// The files left open are closed for the tests' scripted end, and only
+// they: the number of a record file closed before may belong to another
+// descriptor by then.
+TEST(FilesTest, FilesLeftOpenAreClosedAndNoOtherDescriptor) {
+    TempFolder folder;
+    WriteZvkFile("Decker.zvk", DeckerFileBytes({"Eins"}));
+    RecordFile closed;
+    ASSERT_EQ(OpenNamedRecordFile(closed, "zvk\\Decker.zvk"), 0);
+    int freed = closed.descriptor;
+    ASSERT_EQ(CloseRecordFile(closed), 0);
+    int other = open("zvk/Decker.zvk", O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(other, freed) << "the lowest free number is taken again";
+    RecordFile left;
+    ASSERT_EQ(OpenNamedRecordFile(left, "zvk\\Decker.zvk"), 0);
+    CloseRecordFilesLeftOpen();
+    EXPECT_EQ(fcntl(left.descriptor, F_GETFD), -1) << "the record file left open is closed";
+    EXPECT_NE(fcntl(other, F_GETFD), -1) << "the descriptor that took the closed file's number stays open";
+    close(other);
 }
 
 TEST(FilesTest, NamesDifferingInCaseAreFoundWhenTheMatchIsSingle) {

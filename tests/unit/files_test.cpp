@@ -1,6 +1,7 @@
 // The files layer on a real file system, as both hosts must behave: long
 // paths, damaged files, empty files, whole records through the read-ahead,
-// seeks past the end and the current directory. files_posix_test.cpp and
+// seeks past the end, positions past what the system can seek and the
+// current directory. files_posix_test.cpp and
 // windows/files_windows_test.cpp hold what each host's names and errors do.
 #include "platform/host/files.h"
 
@@ -96,6 +97,34 @@ TEST(FilesTest, FileShrunkAfterListingGivesShortReadNotOldBytes) {
     ASSERT_EQ(SeekRecord(file, 1), 0);
     EXPECT_EQ(ReadRecord(file, buffer), 100);
     CloseRecordFile(file);
+}
+
+// Records beyond what the system can seek are refused with 27 before
+// anything is read, alike on both hosts, and the file goes on from where it
+// was.
+TEST(FilesTest, RecordsPastWhatTheSystemCanSeekGiveTooLarge) {
+    TempFolder folder;
+    WriteZvkFile("Decker.zvk", DeckerFileBytes({"A", "B"}));
+    struct Case {
+        const char* name;
+        uint64_t first;
+    } cases[] = {
+        {"a byte position past 64 bits", uint64_t{1} << 62},
+        {"a byte position past the furthest offset", (uint64_t{1} << 63) / DeckerRecordSize + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordFile file;
+        ASSERT_EQ(OpenNamedRecordFile(file, "zvk/Decker.zvk"), 0);
+        uint8_t buffer[DeckerRecordSize];
+        ASSERT_EQ(ReadRecord(file, buffer), 0);
+        EXPECT_EQ(ReadRecordsAt(file, c.first, 1, buffer), 27);
+        EXPECT_EQ(ReadRecord(file, buffer), 0) << "the second record follows the first";
+        bool atEnd = false;
+        ASSERT_EQ(AtEndOfFile(file, atEnd), 0);
+        EXPECT_TRUE(atEnd);
+        CloseRecordFile(file);
+    }
 }
 
 TEST(FilesTest, CurrentDirectoryIsTheWorkingDirectory) {

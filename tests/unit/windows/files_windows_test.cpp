@@ -1,7 +1,8 @@
 // The files layer on Windows: the run-time codes of what a name is found to
 // be, Windows' errors mapped onto the run-time codes, folder names outside
-// the ANSI code page, the current directory's drive letter, and paths the
-// system has to make whole (doubled backslashes, forward slashes).
+// the ANSI code page, the current directory's drive letter, paths the
+// system has to make whole (doubled backslashes, forward slashes), and
+// closing the files left open.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -46,6 +47,34 @@ TEST(FilesWindowsTest, OpeningGivesTheCodeOfWhatIsFound) {
                 << DescribeFileError(file, c.expected);
         }
     }
+}
+
+HANDLE HandleOf(const RecordFile& file) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(file.descriptor)); }
+
+// The files left open are closed for the tests' scripted end, and only
+// they: the handle of a record file closed before may belong to another
+// file by then.
+TEST(FilesWindowsTest, FilesLeftOpenAreClosedAndNoOtherHandle) {
+    TempFolder folder;
+    WriteZvkFile("Decker.zvk", DeckerFileBytes({"Eins"}));
+    RecordFile closed;
+    ASSERT_EQ(OpenNamedRecordFile(closed, "zvk\\Decker.zvk"), 0);
+    HANDLE freed = HandleOf(closed);
+    ASSERT_EQ(CloseRecordFile(closed), 0);
+    HANDLE other = CreateFileW(L"zvk\\Decker.zvk", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    if (other != freed) {
+        CloseHandle(other);
+        GTEST_SKIP() << "the system gave the closed file's handle to no new file";
+    }
+    RecordFile left;
+    ASSERT_EQ(OpenNamedRecordFile(left, "zvk\\Decker.zvk"), 0);
+    CloseRecordFilesLeftOpen();
+    DWORD flags = 0;
+    EXPECT_FALSE(GetHandleInformation(HandleOf(left), &flags)) << "the record file left open is closed";
+    EXPECT_TRUE(GetHandleInformation(other, &flags)) << "the handle that took the closed file's value stays open";
+    CloseHandle(other);
 }
 
 TEST(FilesWindowsTest, ReadOnlyFileIsListed) {
