@@ -40,10 +40,14 @@ std::string CharacterName(char32_t c) {
     return "'" + text + "' (" + code + ")";
 }
 
-// A value from the line as the reason shows it: its JSON, where the
+// A value from the line as the reason shows it: an array by its length and
+// an object by what it is (writing one out walks its nesting, which a line
+// may make deeper than the stack), anything else as its JSON, where the
 // controls below U+0020 are escaped already, and DEL and the C1 controls
 // (which come through as UTF-8) escaped the same way.
 std::string ShownValue(const Json& value) {
+    if (value.is_array()) return "an array of length " + std::to_string(value.size());
+    if (value.is_object()) return "an object";
     const std::string dumped = value.dump();
     std::string shown;
     for (size_t at = 0; at < dumped.size(); ++at) {
@@ -188,6 +192,10 @@ bool PackRecordLine(RecordKind kind, std::string_view line, std::vector<uint8_t>
         object = Json::parse(line);
     } catch (const Json::parse_error& error) {
         return Refuse(problem, "", "not JSON (at byte " + std::to_string(error.byte) + ")");
+    } catch (const Json::out_of_range&) {
+        // A number beyond a double's range, such as 1e999: JSON allows it,
+        // the library holds no value for it.
+        return Refuse(problem, "", "a number too large to read");
     }
     if (!object.is_object()) return Refuse(problem, "", "not a JSON object");
     if (object.contains("raw")) return PackFromRaw(kind, object, record, problem);

@@ -62,6 +62,10 @@ std::string Slots(int count, const std::string& thirdName) {
     return slots;
 }
 
+// A value nested `depth` arrays deep, far more than a call stack holds
+// frames for when a value is shown by walking into it.
+std::string Nested(size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
 std::string DeckLine(const std::string& values) {
     return R"({"type":"D","mpcp":1,"bod":1,"evasion":1,"masking":1,"sensor":1,"values":[)" + values + "]}";
 }
@@ -104,6 +108,19 @@ TEST(PackTest, BadInputNamesTheLineTheFieldAndTheReason) {
          "computer_skill: -129 is outside -128..127"},
         {"rating not an integer", "deckers", R"({"name":"A","computer_skill":"5"})",
          "computer_skill: not an integer: \"5\""},
+        // Valid JSON the library cannot hold as a number: refused as a
+        // line, not an abort.
+        {"a number too large for a double", "deckers", R"({"name":"A","computer_skill":1e999})",
+         "a number too large to read"},
+        // An array or object is described, not shown: showing it walked
+        // its nesting and overflowed the stack.
+        {"a deeply nested name", "deckers", R"({"name":)" + Nested(400000) + R"(,"computer_skill":1})",
+         "name: not a string: an array of length 1"},
+        {"a deeply nested field against raw", "deckers",
+         R"({"name":[{"a":)" + Nested(400000) + R"(},2],"raw":")" + Base64Zeros(129) + R"("})",
+         "name: an array of length 2 here but \"\" in raw (leave out raw to write the fields)"},
+        {"slots against raw", "hosts", R"({"thresholds":[],"raw":")" + Base64Zeros(7865) + R"("})",
+         "thresholds: an array of length 0 here but an array of length 30 in raw (leave out raw to write the fields)"},
         {"raw of the wrong length", "deckers", R"({"raw":")" + Base64Zeros(128) + R"("})",
          "raw: 128 bytes; a decker record is 129"},
         {"raw not base64", "deckers", R"({"raw":"AA$A"})", "raw: not base64"},
