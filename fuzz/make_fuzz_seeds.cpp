@@ -1,6 +1,7 @@
 // Writes the fuzz targets' small seed corpora, all made by our own code:
 // record files from the zvk writer (tools/zvk_writer) behind the two bytes
-// that record_file_fuzz.cpp reads first, terminal input as our tests' own
+// that record_file_fuzz.cpp reads first, --pack lines as the JSON export
+// writes them from the writer's records, terminal input as our tests' own
 // key and mouse sequences, and console operation strings. Usage:
 // make_fuzz_seeds FOLDER (writes FOLDER/<target>/seed-N).
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/record_json.h"
 #include "harness/scripted_terminal.h"
 #include "zvk_writer/zvk_writer.h"
 
@@ -85,6 +87,48 @@ std::vector<RecordBytes> RecordFileSeeds() {
     };
 }
 
+// One line of the JSON export, with or without "raw".
+std::string ExportLine(RecordKind kind, const RecordBytes& record, bool withRaw) {
+    std::string line;
+    AppendRecordJson(line, kind, 0, record.data(), withRaw);
+    return line;
+}
+
+// Each line as --json writes it and as --json --raw writes it, one seed
+// each, and one seed of several kinds' lines with a bad line among them:
+// pack_line_fuzz.cpp packs every line as each kind. The records take the
+// edges: the longest names, ratings at -128 and 127, byte 0 in a name,
+// filler behind the texts, a length byte above its field's capacity.
+std::vector<RecordBytes> PackLineSeeds() {
+    RecordBytes longestHost = EncodeHostRecord(SeedHost(std::string(134, 'H').c_str()), 0xFF);
+    RecordBytes cutDeck = EncodeDeckRecord(SeedDeck("Fuchi"), 'z');
+    cutDeck[0] = 200;  // shown as 127 characters and "type_cut"
+    const struct {
+        RecordKind kind;
+        RecordBytes record;
+    } records[] = {
+        {RecordKind::Deckers, EncodeDeckerRecord(SeedDecker("Ada", 6))},
+        {RecordKind::Deckers, EncodeDeckerRecord(SeedDecker(std::string(127, 'N'), 127), 0xFF)},
+        {RecordKind::Deckers, EncodeDeckerRecord(SeedDecker(std::string("A\0B\"\\\x7f\xe1", 7), -128))},
+        {RecordKind::Hosts, EncodeHostRecord(SeedHost("Konzern"))},
+        {RecordKind::Hosts, longestHost},
+        {RecordKind::Decks, EncodeDeckRecord(SeedDeck("Fuchi"))},
+        {RecordKind::Decks, cutDeck},
+    };
+    std::vector<RecordBytes> seeds;
+    std::string mixed;
+    for (const auto& entry : records) {
+        for (bool withRaw : {false, true}) {
+            std::string line = ExportLine(entry.kind, entry.record, withRaw);
+            seeds.push_back(Bytes(line));
+            if (!withRaw) mixed += line;
+        }
+    }
+    mixed += "{\"name\":\"A\",\"computer_skill\":128}\n";
+    seeds.push_back(Bytes(mixed));
+    return seeds;
+}
+
 std::vector<RecordBytes> InputSeeds() {
     return {
         Bytes("\x1b[A\x1b[B\x1bOA\x1bOB\r\n\x1b"),
@@ -116,6 +160,7 @@ int main(int argc, char** argv) {
     }
     std::string folder = argv[1];
     WriteSeeds(folder + "/record_file_fuzz", RecordFileSeeds());
+    WriteSeeds(folder + "/pack_line_fuzz", PackLineSeeds());
     WriteSeeds(folder + "/input_decoder_fuzz", InputSeeds());
     WriteSeeds(folder + "/console_fuzz", ConsoleSeeds());
     return 0;
