@@ -40,6 +40,17 @@ std::string CharacterName(char32_t c) {
     return "'" + text + "' (" + code + ")";
 }
 
+// A long value (a line may hold a megabyte in one string) is cut to its
+// start, on a character's first byte, so the reason stays one short line.
+std::string Shortened(const std::string& shown) {
+    constexpr size_t Longest = 60;
+    constexpr size_t Kept = 40;
+    if (shown.size() <= Longest) return shown;
+    size_t cut = Kept;
+    while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
+    return shown.substr(0, cut) + "... (" + std::to_string(shown.size()) + " bytes in all)";
+}
+
 // A value from the line as the reason shows it: an array by its length and
 // an object by what it is (writing one out walks its nesting, which a line
 // may make deeper than the stack), anything else as its JSON, where the
@@ -64,7 +75,7 @@ std::string ShownValue(const Json& value) {
             shown += dumped[at];
         }
     }
-    return shown;
+    return Shortened(shown);
 }
 
 bool PackNumber(const Json& object, const std::string& key, const std::string& path, uint8_t& byte,
