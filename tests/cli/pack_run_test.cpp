@@ -110,8 +110,8 @@ TEST(PackTest, BadInputNamesTheLineTheFieldAndTheReason) {
          "computer_skill: not an integer: \"5\""},
         // A long value is shown by its start, cut on a character's first
         // byte: the cut at byte 40 falls inside the first ö, which goes.
-        {"a long value", "deckers", R"({"name":"A","computer_skill":")" + std::string(38, 'a') + "öö" +
-         std::string(100000, 'b') + R"("})",
+        {"a long value", "deckers",
+         R"({"name":"A","computer_skill":")" + std::string(38, 'a') + "öö" + std::string(100000, 'b') + R"("})",
          "computer_skill: not an integer: \"" + std::string(38, 'a') + "... (100044 bytes in all)"},
         // Valid JSON the library cannot hold as a number: refused as a
         // line, not an abort.
