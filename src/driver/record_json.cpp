@@ -15,15 +15,14 @@
 
 #include "driver/base64.h"
 #include "driver/record_fields.h"
-#include "platform/model/cp437.h"
-#include "platform/model/utf8.h"
+#include "driver/utf8_text.h"
 #include "records/viewers.h"
 
 namespace {
 
-// A short piece of output: a character's escaped UTF-8 or a number's digits.
+// A number's digits, looked up rather than formatted each time.
 struct Piece {
-    char bytes[7];
+    char bytes[4];
     uint8_t length;
 };
 
@@ -34,26 +33,12 @@ Piece PieceOf(std::string_view text) {
     return piece;
 }
 
-std::array<Piece, 256> MakeCharPieces() {
-    std::array<Piece, 256> pieces{};
-    for (int c = 0; c < 256; ++c) {
-        std::string utf8;
-        AppendUtf8(utf8, Cp437ToUnicode[c]);
-        pieces[c] = PieceOf(utf8);
-    }
-    pieces[0] = PieceOf("\\u0000");
-    pieces['"'] = PieceOf("\\\"");
-    pieces['\\'] = PieceOf("\\\\");
-    return pieces;
-}
-
 std::array<Piece, 256> MakeNumberPieces() {
     std::array<Piece, 256> pieces{};
     for (int byte = 0; byte < 256; ++byte) pieces[byte] = PieceOf(std::to_string(static_cast<int8_t>(byte)));
     return pieces;
 }
 
-const std::array<Piece, 256> CharPieces = MakeCharPieces();
 const std::array<Piece, 256> NumberPieces = MakeNumberPieces();
 
 void AppendPiece(std::string& out, const Piece& piece) { out.append(piece.bytes, piece.length); }
@@ -116,8 +101,19 @@ void AppendSlots(std::string& out, const RecordSlots& slots, const uint8_t* byte
 
 }  // namespace
 
+// Every byte but three is its glyph in UTF-8, as the text export writes it;
+// byte 0, the quote and the backslash are JSON's escapes.
 void AppendJsonTextChars(std::string& out, const uint8_t* chars, int length) {
-    for (int i = 0; i < length; ++i) AppendPiece(out, CharPieces[chars[i]]);
+    const char* text = reinterpret_cast<const char*>(chars);
+    int from = 0;
+    for (int i = 0; i < length; ++i) {
+        const char* escape = chars[i] == 0 ? "\\u0000" : chars[i] == '"' ? "\\\"" : chars[i] == '\\' ? "\\\\" : nullptr;
+        if (escape == nullptr) continue;
+        AppendUtf8FromCp437(out, std::string_view(text + from, static_cast<size_t>(i - from)));
+        out += escape;
+        from = i + 1;
+    }
+    AppendUtf8FromCp437(out, std::string_view(text + from, static_cast<size_t>(length - from)));
 }
 
 void AppendRecordJson(std::string& out, RecordKind kind, int64_t number, const uint8_t* bytes, bool withRaw) {
