@@ -23,6 +23,7 @@ constexpr int TimeLimitMs = 10000;
     dup2(input, STDIN_FILENO);
     dup2(outWrite, STDOUT_FILENO);
     if (options.output == ProgramOptions::Output::Full) dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO);
+    if (options.output == ProgramOptions::Output::Null) dup2(open("/dev/null", O_WRONLY), STDOUT_FILENO);
     if (options.output == ProgramOptions::Output::Closed) close(STDOUT_FILENO);
     dup2(errWrite, STDERR_FILENO);
     signal(SIGPIPE, options.ignoreSigpipe ? SIG_IGN : SIG_DFL);

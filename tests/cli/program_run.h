@@ -25,8 +25,9 @@ struct ProgramOptions {
     size_t closeOutputAfter = static_cast<size_t>(-1);
     bool ignoreSigpipe = false;  // start the child with SIGPIPE ignored
     // Where the child's standard output goes: the pipe read into `out`,
-    // /dev/full (every write fails with ENOSPC), or nowhere (closed).
-    enum class Output { Pipe, Full, Closed } output = Output::Pipe;
+    // /dev/full (every write fails with ENOSPC), /dev/null (a device that
+    // takes everything), or nowhere (closed).
+    enum class Output { Pipe, Full, Null, Closed } output = Output::Pipe;
     std::string inputFile = "";  // standard input; empty: /dev/null
 };
 

@@ -140,3 +140,64 @@ TEST(WineCommandLine, ExportsAndFailuresAreTheLinuxBuildsByteForByte) {
 }
 
 }  // namespace
+
+namespace {
+
+// --pack reads lines the Linux build wrote and writes the same record file
+// on standard output, to a pipe or to the null device: a device that is no
+// console is not refused as a terminal.
+TEST(WineCommandLine, PackWritesWhatTheLinuxBuildWritesToAPipeAndTheNullDevice) {
+    SKIP_WITHOUT_WINDOWS_BINARY();
+    ScratchFolder scratch;
+    ASSERT_TRUE(WriteZvkFolder(scratch.path + "/two", TwoDeckers()));
+    ProgramOptions exportOptions{{"-C", "two", "--json", "deckers", "--raw"}, scratch.path};
+    const ProgramRun exported = RunOrnivad(exportOptions);
+    ASSERT_EQ(exported.status, 0);
+    ASSERT_TRUE(WriteFileBytes(scratch.path + "/in.jsonl", RecordBytes(exported.out.begin(), exported.out.end())));
+    for (ProgramOptions::Output output : {ProgramOptions::Output::Pipe, ProgramOptions::Output::Null}) {
+        SCOPED_TRACE(output == ProgramOptions::Output::Pipe ? "| pipe" : ">/dev/null");
+        ProgramOptions options{{"--pack", "deckers"}, scratch.path};
+        options.inputFile = scratch.path + "/in.jsonl";
+        options.output = output;
+        const ProgramRun linux = RunOrnivad(options);
+        options.program = ORNIVAD_WINE;
+        options.args.insert(options.args.begin(), WindowsBinary());
+        const ProgramRun windows = RunOrnivad(options);
+        EXPECT_EQ(linux.status, 0);
+        EXPECT_EQ(windows.status, linux.status) << windows.err;
+        EXPECT_TRUE(windows.out == linux.out) << "standard output: " << FirstDifference(linux.out, windows.out);
+        EXPECT_EQ(windows.err, linux.err);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A reader that goes away ends an export as on Linux: status 141 and no
+// error line, whatever error the system gives for the closed pipe.
+TEST(WineCommandLine, AnExportIntoAClosedPipeEndsWith141AsOnLinux) {
+    SKIP_WITHOUT_WINDOWS_BINARY();
+    ScratchFolder scratch;
+    std::vector<RecordBytes> records;
+    for (int i = 0; i < 30000; ++i) {
+        records.push_back(EncodeDeckerRecord(MakeDecker("Decker " + std::to_string(i), 1)));
+    }
+    ASSERT_TRUE(std::filesystem::create_directories(scratch.path + "/many/zvk"));
+    ASSERT_TRUE(WriteFileBytes(scratch.path + "/many/zvk/Decker.zvk", JoinRecords(records)));
+    ProgramOptions options{{"-C", "many", "--json", "deckers"}, scratch.path};
+    options.closeOutputAfter = 10;
+    const ProgramRun linux = RunOrnivad(options);
+    options.program = ORNIVAD_WINE;
+    options.args.insert(options.args.begin(), WindowsBinary());
+    const ProgramRun windows = RunOrnivad(options);
+    // Linux ends by the signal itself, which a shell shows as 128 + 13.
+    EXPECT_FALSE(linux.exited);
+    EXPECT_EQ(linux.signal, 13);
+    ASSERT_TRUE(windows.exited);
+    EXPECT_EQ(windows.status, 128 + 13) << windows.err;
+    EXPECT_EQ(windows.err, "");
+    EXPECT_EQ(linux.err, "");
+}
+
+}  // namespace

@@ -325,7 +325,8 @@ int WriteStandard(DWORD which, std::string_view bytes) {
         DWORD written = 0;
         if (!WriteFile(handle, bytes.data() + done, piece, &written, nullptr)) {
             DWORD err = GetLastError();
-            bool closedPipe = err == ERROR_NO_DATA || err == ERROR_BROKEN_PIPE;
+            // Wine gives ERROR_PIPE_NOT_CONNECTED where Windows gives ERROR_NO_DATA.
+            bool closedPipe = err == ERROR_NO_DATA || err == ERROR_BROKEN_PIPE || err == ERROR_PIPE_NOT_CONNECTED;
             if (closedPipe && EndsOnClosedPipe) ExitProcess(128 + ClosedPipeSignal);
             return static_cast<int>(err);
         }

@@ -156,5 +156,7 @@ int ReadStandardInput(char* buffer, size_t capacity, size_t& got) {
 bool StandardOutputIsTerminal() {
     HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD mode = 0;
-    return GetConsoleMode(out, &mode) != 0 || GetFileType(out) == FILE_TYPE_CHAR;
+    // A console only: the null device is a character device too, and takes
+    // the records as /dev/null does.
+    return GetConsoleMode(out, &mode) != 0;
 }
