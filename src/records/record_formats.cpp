@@ -13,10 +13,11 @@ int8_t DecodeNumber(const uint8_t* bytes, int offset) { return static_cast<int8_
 
 bool IsTextFieldCut(const uint8_t* field, int width) { return field[0] > width - 1; }
 
-// The text DecodeTextField gives, put into a record's own text, which is
-// still empty (every character zero): a sheet export decodes a record for
-// every line it writes, and a whole text made and then copied in would be
-// most of that work.
+// A text field into `text`, which is still empty (every character zero).
+// An over-long length byte is cut to the field, so no text is ever taken
+// from the bytes of the next field. The records' texts are decoded in
+// place: a sheet export decodes a record for every line it writes, and a
+// whole text made and then copied in would be most of that work.
 void DecodeTextFieldInto(Text& text, const uint8_t* field, int width) {
     const int length = std::min({static_cast<int>(field[0]), width - 1, MaxTextLength});
     text.length = static_cast<uint8_t>(length);
@@ -26,9 +27,9 @@ void DecodeTextFieldInto(Text& text, const uint8_t* field, int width) {
 }  // namespace
 
 Text DecodeTextField(const uint8_t* field, int width) {
-    // An over-long length byte is cut to the field, so no text is ever taken
-    // from the bytes of the next field.
-    return MakeTextFromBytes(field + 1, field[0], width - 1);
+    Text text;
+    DecodeTextFieldInto(text, field, width);
+    return text;
 }
 
 HostRecord DecodeHostRecord(const uint8_t* bytes) {

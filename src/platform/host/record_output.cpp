@@ -143,16 +143,11 @@ int WriteRecordOutput(RecordOutput& output, const uint8_t* bytes, size_t count) 
 }
 
 int FinishRecordOutput(RecordOutput& output) {
+    // A rename took the temporary's name, so what is left to remove is only
+    // a temporary that was never renamed.
     int result = output.target.empty() ? CopyToStandardOutput(output) : RenameOverTarget(output);
-    if (result != 0) {
-        AbandonRecordOutput(output);
-        return result;
-    }
-    if (!output.namedTemporary.empty()) unlink(output.namedTemporary.c_str());
-    output.namedTemporary.clear();
-    close(output.descriptor);
-    output.descriptor = -1;
-    return 0;
+    AbandonRecordOutput(output);
+    return result;
 }
 
 void AbandonRecordOutput(RecordOutput& output) {

@@ -91,14 +91,17 @@ void ChangePen(Update& update, const TerminalPen& to) { ChangePen(update.front, 
 
 bool CursorKnown(const ScreenFront& front) { return front.cursorRow >= 0 && front.cursorColumn >= 0; }
 
-// A cell changed when it looks different: two colours that this terminal
-// shows alike (any two but light grey without colour) are no change.
+// Two cells look alike when they hold the same character in colours that
+// this terminal shows alike (any two but light grey without colour).
+bool LooksAlike(const ScreenCell& shown, const ScreenCell& wanted, const TerminalCaps& caps) {
+    return shown.ch == wanted.ch &&
+           (shown.attribute == wanted.attribute || PenOf(shown.attribute, caps) == PenOf(wanted.attribute, caps));
+}
+
+// A cell changed when it looks different from what the terminal shows.
 bool CellChanged(const Update& update, int row, int column) {
-    const ScreenCell& shown = update.front.cells[row][column];
-    const ScreenCell& wanted = update.model.cells[row][column];
-    if (!update.front.cellsKnown || update.front.rowLost[row] || shown.ch != wanted.ch) return true;
-    return shown.attribute != wanted.attribute &&
-           !(PenOf(shown.attribute, update.caps) == PenOf(wanted.attribute, update.caps));
+    if (!update.front.cellsKnown || update.front.rowLost[row]) return true;
+    return !LooksAlike(update.front.cells[row][column], update.model.cells[row][column], update.caps);
 }
 
 // A capability `times` over, without its padding.
@@ -307,12 +310,9 @@ int SharedRows(const ScreenFront& front) { return std::min(ScreenRows, front.ter
 bool RowShownAt(const Update& update, int row, int frontRow) {
     if (update.front.rowLost[frontRow]) return false;
     for (int column = 0; column < ScreenColumns; ++column) {
-        const ScreenCell& shown = update.front.cells[frontRow][column];
-        const ScreenCell& wanted = update.model.cells[row][column];
-        if (shown.ch != wanted.ch) return false;
-        if (shown.attribute != wanted.attribute &&
-            !(PenOf(shown.attribute, update.caps) == PenOf(wanted.attribute, update.caps)))
+        if (!LooksAlike(update.front.cells[frontRow][column], update.model.cells[row][column], update.caps)) {
             return false;
+        }
     }
     return true;
 }

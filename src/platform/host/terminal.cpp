@@ -52,8 +52,8 @@ struct RealTerminal {
     termios shellModes{};    // as found, for every restore
     termios programModes{};  // ours, put back on every resume
     bool syncQueried = false;
-    SyncReplyFilter syncReply;  // the answer about synchronised updates
-    bool syncUsed = false;      // updates are wrapped in its marks
+    SyncReplyFilter syncReply;  // the answer about synchronised updates; when
+                                // supported, updates are wrapped in its marks
 };
 
 RealTerminal Terminal;
@@ -131,7 +131,7 @@ std::string OpenControllingTerminal() {
 // cut off by a terminal that stopped reading leaves the terminal holding its
 // screen until the end mark comes: it comes first.
 std::string RestoreBytes() {
-    std::string bytes = Terminal.syncUsed ? std::string(SynchronizedUpdateEnd) : std::string();
+    std::string bytes = Terminal.syncReply.supported ? std::string(SynchronizedUpdateEnd) : std::string();
     return bytes + TerminalModesOffBytes(Terminal.caps, Terminal.modes, Terminal.rows);
 }
 
@@ -208,7 +208,6 @@ int TakeOutTerminalAnswers(uint8_t* buffer, int count, int capacity) {
     std::string keys = FilterSyncReply(reply, std::string_view(reinterpret_cast<const char*>(buffer), count));
     if (reply.answered) {
         UseSynchronizedUpdates(reply.supported);
-        Terminal.syncUsed = reply.supported;
         PrepareEmergencyRestore(Terminal.descriptor, RestoreBytes(), Terminal.shellModes);
     }
     size_t kept = std::min(keys.size(), static_cast<size_t>(capacity));
