@@ -26,7 +26,7 @@ struct ExportRun {
     std::vector<uint8_t> page;
     std::string out;
     SheetRows rows;
-    bool firstSheet = true;
+    bool sheetWritten = false;
 };
 
 int FailFile(const RecordFile& file, int code) {
@@ -35,10 +35,7 @@ int FailFile(const RecordFile& file, int code) {
 }
 
 int FlushOutput(ExportRun& run) {
-    if (int err = WriteStandardOutput(run.out); err != 0) {
-        WriteStandardError(std::string("ornivad: standard output: ") + SystemErrorText(err) + "\n");
-        return RunCodeForSystemError(err);
-    }
+    if (int status = WriteStandardOutputOrSay(run.out); status != 0) return status;
     run.out.clear();
     return 0;
 }
@@ -53,10 +50,7 @@ void AppendRecord(ExportRun& run, int64_t number, const uint8_t* bytes) {
         AppendNameLine(run.out, line.kind, bytes);
         return;
     }
-    if (!RecordNameMatches(line.kind, bytes, line.hasName ? &line.name : nullptr)) return;
-    if (!run.firstSheet) run.out += '\n';
-    run.firstSheet = false;
-    AppendPrintedSheet(run.out, line.kind, bytes, run.rows);
+    AppendMatchingSheet(run.out, line.kind, bytes, line.hasName ? &line.name : nullptr, run.rows, run.sheetWritten);
 }
 
 // The whole records from the first on; a failed read is written after the
@@ -94,13 +88,20 @@ int CountWholeRecords(ExportRun& run, uint64_t& count) {
 
 }  // namespace
 
+int WriteStandardOutputOrSay(std::string_view text) {
+    int err = WriteStandardOutput(text);
+    if (err == 0) return 0;
+    WriteStandardError(std::string("ornivad: standard output: ") + SystemErrorText(err) + "\n");
+    return RunCodeForSystemError(err);
+}
+
 int RunExport(const CommandLine& line) {
     // A closed pipe ends the program as it ends other filters, even when
     // the caller left SIGPIPE ignored.
     EndOnClosedPipe();
     WidenStandardOutputPipe();
     const RecordKindEntry& entry = RecordKindOf(line.kind);
-    ExportRun run{line, {}, {}, {}, {}, true};
+    ExportRun run{line, {}, {}, {}, {}, false};
     run.out.reserve(ExportWriteBytes * 2);
     NameRecordFile(run.file, RecordPath(MakeText(entry.fileTail)));
     if (int code = OpenRecordFile(run.file, entry.layout.size); code != 0) return FailFile(run.file, code);
@@ -108,5 +109,5 @@ int RunExport(const CommandLine& line) {
     if (int code = CountWholeRecords(run, count); code != 0) return FailFile(run.file, code);
     if (int status = ExportRecords(run, count); status != 0) return status;
     if (int code = CloseRecordFile(run.file); code != 0) return FailFile(run.file, code);
-    return line.hasName && run.firstSheet ? NoRecordMatchedStatus : 0;
+    return line.hasName && !run.sheetWritten ? NoRecordMatchedStatus : 0;
 }

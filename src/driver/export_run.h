@@ -7,6 +7,8 @@
 // one line on standard error and the run-time code as the status.
 #pragma once
 
+#include <string_view>
+
 #include "driver/command_line.h"
 
 // The status of --print NAME when no record has that name, as grep's for
@@ -25,3 +27,8 @@ constexpr size_t ExportPageBytes = 1024 * 1024;
 // quietly, as other filters end. Memory stays the same whatever the file's
 // length.
 int RunExport(const CommandLine& line);
+
+// Writes `text` to standard output as the exports write: 0, or after one
+// line on standard error the status of the write's error (a full disk, a
+// closed standard output).
+int WriteStandardOutputOrSay(std::string_view text);

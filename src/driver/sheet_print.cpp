@@ -26,16 +26,20 @@ void AppendPrintedSheet(std::string& out, RecordKind kind, const uint8_t* bytes,
     }
 }
 
+void AppendMatchingSheet(std::string& out, RecordKind kind, const uint8_t* bytes, const std::string* name,
+                         SheetRows& rows, bool& sheetWritten) {
+    if (!RecordNameMatches(kind, bytes, name)) return;
+    if (sheetWritten) out += '\n';
+    sheetWritten = true;
+    AppendPrintedSheet(out, kind, bytes, rows);
+}
+
 std::string PrintedSheets(RecordKind kind, const RecordBytesList& records, const std::string* name) {
     std::string out;
     SheetRows rows;
-    bool first = true;
-    for (const std::vector<uint8_t>& record : records) {
-        if (!RecordNameMatches(kind, record.data(), name)) continue;
-        if (!first) out += '\n';
-        first = false;
-        AppendPrintedSheet(out, kind, record.data(), rows);
-    }
+    bool sheetWritten = false;
+    for (const std::vector<uint8_t>& record : records)
+        AppendMatchingSheet(out, kind, record.data(), name, rows, sheetWritten);
     return out;
 }
 

@@ -29,6 +29,12 @@ void AppendNameLine(std::string& out, RecordKind kind, const uint8_t* bytes);
 // `rows` is room for the rows, kept from one sheet to the next.
 void AppendPrintedSheet(std::string& out, RecordKind kind, const uint8_t* bytes, SheetRows& rows);
 
+// Appends the record's sheet when its name matches `name` (no `name`
+// matches every record), after an empty line when `sheetWritten` says a
+// sheet came before; sets `sheetWritten` when it appends one.
+void AppendMatchingSheet(std::string& out, RecordKind kind, const uint8_t* bytes, const std::string* name,
+                         SheetRows& rows, bool& sheetWritten);
+
 // The sheets of the matching records in file order, with one empty line
-// between two sheets, as the export writes them.
+// between two sheets, as the export writes them (AppendMatchingSheet).
 std::string PrintedSheets(RecordKind kind, const RecordBytesList& records, const std::string* name);

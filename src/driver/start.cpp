@@ -11,7 +11,6 @@
 #include "driver/export_run.h"
 #include "driver/main_menu.h"
 #include "driver/pack_run.h"
-#include "platform/host/error_codes.h"
 #include "platform/host/terminal.h"
 #include "platform/run/runtime.h"
 
@@ -22,10 +21,7 @@ namespace {
 // disk, a closed standard output) gives one line and that error's status.
 int WriteTextForUser(const std::string& text) {
     EndOnClosedPipe();
-    int err = WriteStandardOutput(text);
-    if (err == 0) return 0;
-    WriteStandardError(std::string("ornivad: standard output: ") + SystemErrorText(err) + "\n");
-    return RunCodeForSystemError(err);
+    return WriteStandardOutputOrSay(text);
 }
 
 // Status and message of memory that runs out, as the screen's run ends then.
